@@ -1,0 +1,10 @@
+#include "common/cache_buster.h"
+
+namespace quorvel {
+
+CacheBuster& SharedCacheBuster() {
+  static CacheBuster generator;
+  return generator;
+}
+
+}  // namespace quorvel
