@@ -1,0 +1,74 @@
+#pragma once
+// What each platform implements under the toolkit layer: the peers of the
+// controls, the message loop, and the handful of system calls the windows
+// make. One backend is current per process.
+#include <cstdint>
+#include <functional>
+#include <memory>
+#include <string>
+#include <string_view>
+
+#include "toolkit/control.h"
+#include "toolkit/picture.h"
+
+namespace quorvel::shell {
+class ShellServices;
+class UrlCache;
+class DesktopItemList;
+}  // namespace quorvel::shell
+
+namespace quorvel::tk {
+
+class Timer;
+class TimerPeer;
+class TrayIcon;
+class TrayIconPeer;
+class Form;
+
+class Backend {
+ public:
+  virtual ~Backend() = default;
+
+  virtual std::unique_ptr<ControlPeer> CreatePeer(Control& control) = 0;
+  virtual std::unique_ptr<TimerPeer> CreateTimerPeer(Timer& timer) = 0;
+  virtual std::unique_ptr<TrayIconPeer> CreateTrayIconPeer(TrayIcon& icon) = 0;
+  virtual Picture LoadPicture(const std::string& asset_name) = 0;
+
+  // Runs until QuitMessageLoop.
+  virtual void RunMessageLoop() = 0;
+  virtual void QuitMessageLoop() = 0;
+  // Runs `work` on the UI thread later; callable from any thread, never waits.
+  virtual void PostToUiThread(std::function<void()> work) = 0;
+  // The process's normal exit: exit-time handlers run, no window is closed.
+  [[noreturn]] virtual void ExitProcess(int code) = 0;
+
+  // Keyboard state of the message being handled: negative when `vk` is down.
+  virtual short GetKeyState(int vk) = 0;
+  // The dialog keyboard step for `dialog` and the windows inside it: true
+  // when it took (and dispatched) the message.
+  virtual bool IsDialogMessage(WindowHandle dialog, Message& msg) = 0;
+  virtual void ReleaseCapture() = 0;
+
+  // A modal Yes/No question; returns IDYES or IDNO.
+  virtual int AskYesNo(Form* owner, std::u16string_view text, std::u16string_view caption) = 0;
+  // The standard exception display: a message box with the message.
+  virtual void ShowErrorBox(std::u16string_view text) = 0;
+
+  // The desktop work area and the whole primary screen.
+  virtual Rect WorkArea() = 0;
+  virtual Rect ScreenArea() = 0;
+  // One line to the debugger output.
+  virtual void OutputDebugLine(std::u16string_view line) = 0;
+  // Current time in whole seconds (for seeding the cache-busting numbers).
+  virtual std::int64_t NowSeconds() = 0;
+
+  virtual shell::ShellServices& Shell() = 0;
+  virtual shell::UrlCache& BrowserCache() = 0;
+  // Opens the desktop's item list, or nullptr when there is none.
+  virtual std::unique_ptr<shell::DesktopItemList> OpenDesktopItemList() = 0;
+};
+
+void SetCurrentBackend(Backend* backend);
+Backend& CurrentBackend();
+
+}  // namespace quorvel::tk

@@ -1,0 +1,20 @@
+#include "toolkit/tray_icon.h"
+
+#include "toolkit/backend.h"
+
+namespace quorvel::tk {
+
+TrayIcon::TrayIcon() : peer_(CurrentBackend().CreateTrayIconPeer(*this)) {}
+TrayIcon::~TrayIcon() = default;
+
+void TrayIcon::SetVisible(bool v) {
+  if (v == visible_) return;
+  visible_ = v;
+  if (peer_) peer_->VisibleChanged();
+}
+
+void TrayIcon::ShowBalloonHint() {
+  if (peer_) peer_->ShowBalloon();
+}
+
+}  // namespace quorvel::tk

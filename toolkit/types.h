@@ -1,0 +1,52 @@
+#pragma once
+// Plain value types of the toolkit layer.
+#include <cstdint>
+#include <string>
+
+namespace quorvel::tk {
+
+struct Rect {
+  int left = 0, top = 0, width = 0, height = 0;
+  int Right() const { return left + width; }
+  int Bottom() const { return top + height; }
+  bool Contains(int x, int y) const { return x >= left && x < Right() && y >= top && y < Bottom(); }
+  bool operator==(const Rect&) const = default;
+};
+
+struct Color {
+  std::uint8_t r = 0, g = 0, b = 0;
+  bool operator==(const Color&) const = default;
+};
+inline constexpr Color clBlack{0, 0, 0};
+inline constexpr Color clBlue{0, 0, 255};
+inline constexpr Color clGray{128, 128, 128};
+inline constexpr Color clAqua{0, 255, 255};
+inline constexpr Color clMaroon{128, 0, 0};
+inline constexpr Color clPurple{128, 0, 128};
+inline constexpr Color clLime{0, 255, 0};
+inline constexpr Color clBtnFace{240, 240, 240};
+inline constexpr Color clBtnShadow{160, 160, 160};
+inline constexpr Color clSilver{204, 204, 204};
+
+enum class Align { None, Top, Bottom, Left, Right, Client, Custom };
+enum class WindowState { Normal, Minimized, Maximized };
+enum class MouseButton { Left, Right, Middle };
+enum class BalloonFlags { None = 0, Info = 1, Warning = 2, Error = 3 };
+
+// Cursors as the platform numbers them.
+inline constexpr int crDefault = 0;
+inline constexpr int crHourGlass = -11;
+
+// Shift state of a mouse or key event.
+struct ShiftState {
+  bool shift = false, ctrl = false, alt = false, left = false, right = false, middle = false, dbl = false;
+};
+
+struct Font {
+  std::u16string name = u"Tahoma";
+  int height = -11;  // negative: character height in pixels
+  bool bold = false;
+  Color color = clBlack;
+};
+
+}  // namespace quorvel::tk
