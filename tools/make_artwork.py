@@ -401,7 +401,7 @@ def stone(w, h, seed, dark=(12, 9, 7), mid=(46, 35, 26), light=(92, 74, 54)):
     v = fractal(w, h, seed + 1, base=160, octaves=4, persistence=0.5)
     v = v.point(lambda t: max(0, 255 - abs(t - 128) * 9))
     img = ImageOps.colorize(n, dark, light, mid)
-    put(img, (120, 96, 66), v.filter(ImageFilter.GaussianBlur(0.6)), 0.18)
+    put(img, (110, 88, 62), v.filter(ImageFilter.GaussianBlur(0.6)), 0.12)
     return grain(img, seed + 2, 0.16)
 
 
@@ -481,7 +481,7 @@ def emblem(size, glow=True, seed=7):
 
 EW, EH = 1280, 768            # entry window client size
 CW, CH = 1290, 800            # drawing canvas in window coordinates (x 0..1289)
-BODY = (48, 148, 1232, 744)   # outer edge of the stone/metal panel
+BODY = (48, 148, 1244, 748)   # outer edge of the stone/metal panel
 BORDER = 16
 CREST_X = 786
 SCENE = (64, 164, 410, 728)
@@ -536,14 +536,6 @@ def draw_scene(rgb, box, seed=11):
         if rnd.random() < 0.08:
             ds.ellipse((sx - 1, sy - 1, sx + 1, sy + 1), fill=b)
     sky = screen_light(sky, (255, 236, 200), stars, 0.9)
-    # moon with a halo
-    mx, my, mr = w * 0.23, h * 0.30, 22
-    sky = screen_light(sky, (255, 170, 90), radial_mask(w, h, mx, my, 120, 120, 0.0, 2.2), 0.55)
-    moon = ellipse_mask((w, h), (mx - mr, my - mr, mx + mr, my + mr))
-    put(sky, radial(w, h, [(0.0, (255, 244, 214)), (1.0, (236, 196, 140))], mx - 6, my - 6, mr * 1.6,
-                    mr * 1.6), moon)
-    crater = fractal(w, h, seed + 9, base=10, octaves=3)
-    put(sky, (190, 140, 96), mul(moon, crater.point(lambda v: max(0, v - 150))), 0.6)
     # horizon glow
     sky = screen_light(sky, (255, 120, 40), radial_mask(w, h, w * 0.62, h * 0.76, w * 0.8, 70, 0.0, 1.6), 0.6)
 
@@ -606,11 +598,34 @@ def draw_scene(rgb, box, seed=11):
     mist = fractal(w, h, seed + 4, base=70, octaves=4, stretch=4.0)
     mist = mul(mist, radial_mask(w, h, w * 0.5, h * 0.86, w * 0.9, 50, 0.0, 1.2))
     sky = screen_light(sky, (120, 70, 44), mist, 0.45)
+    # drifting embers
+    emb = Image.new("L", (w * SS, h * SS), 0)
+    de = ImageDraw.Draw(emb)
+    for _ in range(46):
+        ex, ey = rnd.uniform(0, w), rnd.uniform(h * 0.45, h * 0.98)
+        er = rnd.uniform(0.5, 1.6)
+        de.ellipse(((ex - er) * SS, (ey - er) * SS, (ex + er) * SS, (ey + er) * SS),
+                   fill=int(rnd.uniform(120, 255)))
+    emb = emb.resize((w, h), Image.BOX)
+    sky = screen_light(sky, (255, 110, 30), emb.filter(ImageFilter.GaussianBlur(3)), 2.0)
+    sky = screen_light(sky, (255, 200, 120), emb, 1.0)
     # vignette
     vig = radial_mask(w, h, w / 2, h * 0.5, w * 0.85, h * 0.75, 0.35, 1.4)
     dark = Image.new("RGB", (w, h), (4, 3, 3))
     sky = Image.composite(sky, dark, vig.point(lambda v: int(70 + v * 185 / 255)))
     sky = grain(sky, seed + 5, 0.08)
+    # moon with a halo
+    mx, my, mr = w * 0.23, h * 0.29, 24
+    sky = screen_light(sky, (255, 170, 90), radial_mask(w, h, mx, my, 130, 130, 0.0, 2.6), 0.9)
+    sky = screen_light(sky, (255, 214, 150), radial_mask(w, h, mx, my, mr * 1.7, mr * 1.7, 0.5, 1.5), 0.7)
+    moon = ellipse_mask((w, h), (mx - mr, my - mr, mx + mr, my + mr))
+    put(sky, radial(w, h, [(0.0, (255, 244, 214)), (1.0, (236, 196, 140))], mx - 6, my - 6, mr * 1.6,
+                    mr * 1.6), moon)
+    maria = fractal(w, h, seed + 9, base=14, octaves=2).filter(ImageFilter.GaussianBlur(2.5))
+    put(sky, (200, 156, 110), mul(moon, maria.point(lambda v: max(0, (v - 120) * 2))), 0.45)
+    # terminator: shade the lower right of the disc
+    put(sky, (110, 70, 46), mul(moon, ImageOps.invert(ellipse_mask((w, h), (mx - mr - 5, my - mr - 5, mx + mr - 3,
+                                                                            my + mr - 3)))), 0.5)
     rgb.paste(sky, (x0, y0))
 
 
@@ -640,18 +655,6 @@ def draw_logo(rgb, cx, cy, width):
     put(rgb, gold_image((W, H), fy - 8, fy + 8, "gold"), orn)
     rgb = screen_light(rgb, (255, 150, 60), dia.filter(ImageFilter.GaussianBlur(4)), 0.9)
     return rgb
-
-
-def filigree_corner(size, x, y, sx, sy, r=18):
-    """A small scroll ornament (mask) at x,y opening towards (sx, sy) signs."""
-    def fn(d, s):
-        w = max(1, int(2.2 * s))
-        cx, cy = x + sx * r, y + sy * r
-        d.arc(((cx - r) * s, (cy - r) * s, (cx + r) * s, (cy + r) * s), 0, 360, fill=255, width=w)
-        r2 = r * 0.55
-        cx2, cy2 = cx + sx * r * 1.2, cy - sy * r * 0.15
-        d.arc(((cx2 - r2) * s, (cy2 - r2) * s, (cx2 + r2) * s, (cy2 + r2) * s), 0, 360, fill=255, width=w)
-    return shape_mask(size, fn)
 
 
 def rivet(rgb, cx, cy, r, glow=False):
@@ -698,7 +701,7 @@ def make_entry_background():
     put(rgb, (10, 6, 4), erode(body, BORDER - 5))
     put(rgb, gold_image((CW, CH), 0, CH, "bronze"), goldline)
     put(rgb, (236, 190, 110), goldline, 0.7)
-    field = stone(CW, CH, 303, (10, 8, 6), (40, 31, 24), (80, 64, 48))
+    field = stone(CW, CH, 303, (11, 9, 7), (38, 30, 23), (68, 54, 41))
     put(rgb, field, inner)
     # recessed field: shade its top-left inner edge, light the bottom-right
     bevel(rgb, inner, width=6, light=(150, 110, 64), dark=(0, 0, 0), inverted=True, strength=0.9)
@@ -776,8 +779,10 @@ def make_entry_background():
     hl = union(hl, poly_mask((CW, CH), [(1096, hy), (CREST_X + 30, hy - 2), (CREST_X + 30, hy + 2)]))
     hd = poly_mask((CW, CH), [(CREST_X, hy - 10), (CREST_X + 16, hy), (CREST_X, hy + 10), (CREST_X - 16, hy)])
     orn = union(hl, hd)
-    orn = union(orn, filigree_corner((CW, CH), CREST_X - 64, hy, -1, 0, 8))
-    orn = union(orn, filigree_corner((CW, CH), CREST_X + 64, hy, 1, 0, 8))
+    for sx in (-1, 1):
+        for k, r in ((52, 6), (74, 4), (92, 3)):
+            x = CREST_X + sx * k
+            orn = union(orn, poly_mask((CW, CH), [(x, hy - r), (x + r, hy), (x, hy + r), (x - r, hy)]))
     put(rgb, (8, 5, 3), dilate(orn, 1), 0.9)
     put(rgb, gold_image((CW, CH), hy - 12, hy + 12, "gold"), orn, 0.85)
     rgb = screen_light(rgb, (255, 130, 40), hd.filter(ImageFilter.GaussianBlur(6)), 0.7)
@@ -807,17 +812,18 @@ def make_entry_background():
 
     # ---- corner bosses, crest and bottom tab (they extend the outline) ---------
     x0, y0, x1, y1 = BODY
-    for (cx, cy) in ((x0 + 10, y0 + 10), (x1 - 10, y0 + 10), (x1 - 10, y1 - 10), (x0 + 10, y1 - 10)):
-        em_rgb, em_a = emblem(64, glow=False, seed=int(cx + cy))
-        # only the star and ring; replace the Q with a gem
+    bs = 56
+    for (cx, cy) in ((x0 + 6, y0 + 6), (x1 - 6, y0 + 6), (x1 - 6, y1 - 6), (x0 + 6, y1 - 6)):
+        em_rgb, em_a = emblem(bs, glow=False, seed=int(cx + cy))
+        # only the star and ring; the Q is covered by a gem
         layer = Image.new("RGB", (CW, CH))
         amask = Image.new("L", (CW, CH), 0)
-        layer.paste(em_rgb, (int(cx - 32), int(cy - 32)))
-        amask.paste(em_a, (int(cx - 32), int(cy - 32)))
+        layer.paste(em_rgb, (int(cx - bs / 2), int(cy - bs / 2)))
+        amask.paste(em_a, (int(cx - bs / 2), int(cy - bs / 2)))
         put(rgb, (0, 0, 0), shift(amask.filter(ImageFilter.GaussianBlur(3)), 2, 3), 0.6)
         put(rgb, layer, amask)
         shape = union(shape, amask)
-        rgb = gem(rgb, cx, cy, 8)
+        rgb = gem(rgb, cx, cy, 7)
 
     # crest: wings on the top edge and the emblem
     ccx, cty = CREST_X, y0
@@ -862,14 +868,28 @@ def make_entry_background():
     rgb = unblue_rgb(rgb)
     pic_rgb = rgb.crop((ENTRY_BG_OFFSET_X, 0, ENTRY_BG_OFFSET_X + 1280, 800))
     pic_a = threshold(shape.crop((ENTRY_BG_OFFSET_X, 0, ENTRY_BG_OFFSET_X + 1280, 800)), 128)
-    return to_palette(pic_rgb, pic_a)
+    sx, sy = SCENE[0] - ENTRY_BG_OFFSET_X, SCENE[1]
+    focus = [(sx + 40, sy + 120, sx + 150, sy + 230),      # moon and its halo
+             (190, 150, 440, 260),                          # logo
+             (CREST_X - 70 - ENTRY_BG_OFFSET_X, 80, CREST_X + 70 - ENTRY_BG_OFFSET_X, 160)]  # crest
+    return to_palette(pic_rgb, pic_a, focus)
 
 
-def to_palette(rgb, alpha):
-    """255 colours for the opaque pixels, index 255 = fully transparent (tRNS)."""
+def to_palette(rgb, alpha, focus=()):
+    """255 colours for the opaque pixels, index 255 = fully transparent (tRNS).
+
+    focus: picture-space boxes of small, colourful details (moon, logo, gems)
+    that get extra weight when the palette is chosen, so they are not dithered.
+    """
     flat = rgb.copy()
     put(flat, (20, 14, 10), ImageOps.invert(alpha))  # don't waste colours on the surround
-    pal_img = flat.quantize(colors=255, method=Image.Quantize.MEDIANCUT)
+    parts = [flat] + [flat.crop(b).resize(((b[2] - b[0]) * 3, (b[3] - b[1]) * 3), Image.NEAREST) for b in focus]
+    train = Image.new("RGB", (max(p.size[0] for p in parts), sum(p.size[1] for p in parts)), (20, 14, 10))
+    y = 0
+    for part in parts:
+        train.paste(part, (0, y))
+        y += part.size[1]
+    pal_img = train.quantize(colors=255, method=Image.Quantize.MEDIANCUT)
     palette = pal_img.getpalette()[:255 * 3]
     palette += [0, 0, 0] * (255 - len(palette) // 3)
     for i in range(255):
@@ -1114,8 +1134,10 @@ def titlebar_profile(w, seed=1):
         (0.0, (120, 86, 48)), (0.02, (84, 60, 36)), (0.05, (58, 42, 28)), (0.45, (40, 29, 20)),
         (0.85, (24, 17, 12)), (0.87, (20, 14, 10)), (0.88, (10, 7, 5)), (1.0, (10, 7, 5))])
     # faint horizontal brushing (invariant enough under horizontal stretching)
-    n = fractal(w, TB_H, seed, base=256, octaves=3, persistence=0.5, stretch=64.0)
-    n = n.point(lambda v: int(128 + (v - 128) * 0.25))
+    rnd = random.Random(seed)
+    col = Image.frombytes("L", (1, TB_H), rnd.randbytes(TB_H)).filter(ImageFilter.GaussianBlur(0.6))
+    n = ImageOps.autocontrast(col).resize((w, TB_H), Image.NEAREST)
+    n = n.point(lambda v: int(128 + (v - 128) * 0.18))
     rgb = ImageChops.overlay(rgb, Image.merge("RGB", (n, n, n)))
     d = ImageDraw.Draw(rgb)
     # gold edge at the bottom: dark, gold, bright, gold, dark
@@ -1500,7 +1522,7 @@ def make_preview():
     """build/artwork-preview.png: the three windows roughly as laid out."""
     A = lambda n: Image.open(os.path.join(ASSETS, n)).convert("RGBA")
     sheet_w = 1320
-    desk = vgradient(sheet_w, 1320, [(0, (70, 92, 110)), (1, (150, 170, 150))]).convert("RGBA")
+    desk = vgradient(sheet_w, 1600, [(0, (70, 92, 110)), (1, (150, 170, 150))]).convert("RGBA")
     label_font = cjk_sans(13)
     dd = ImageDraw.Draw(desk)
 
