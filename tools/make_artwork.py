@@ -970,12 +970,17 @@ def make_decor_left():
     # cords/tassels hanging from the ends of the pole
     for tx in (18, 144):
         cord = line_mask((W, H), [(tx, pole_y + 4), (tx + (2 if tx < 81 else -2), pole_y + 60)], 2)
-        tassel = poly_mask((W, H), [(tx - 5, pole_y + 60), (tx + 5, pole_y + 60), (tx + 4, pole_y + 84),
-                                    (tx - 4, pole_y + 84)])
+        tassel = poly_mask((W, H), [(tx - 3, pole_y + 60), (tx + 3, pole_y + 60), (tx + 6, pole_y + 86),
+                                    (tx - 6, pole_y + 86)])
         knot = ellipse_mask((W, H), (tx - 5, pole_y + 54, tx + 5, pole_y + 64))
         m = union(union(cord, tassel), knot)
         put(rgb, (20, 10, 4), dilate(m, 1))
-        put(rgb, gold_image((W, H), pole_y, pole_y + 84, "gold"), m)
+        put(rgb, gold_image((W, H), pole_y, pole_y + 86, "gold"), m)
+        fringe = Image.new("L", (W, H), 0)
+        dfr = ImageDraw.Draw(fringe)
+        for k in (-3, 0, 3):
+            dfr.line([(tx + k * 0.5, pole_y + 68), (tx + k, pole_y + 85)], fill=255)
+        put(rgb, (90, 52, 18), mul(fringe, tassel), 0.8)
         a = union(a, dilate(m, 1))
     rgb = unblue_rgb(rgb)
     return rgba(rgb, a)
