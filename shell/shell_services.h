@@ -1,0 +1,46 @@
+#pragma once
+// The system calls of the shell integration, implemented once per platform.
+// The logic in this folder is written against this interface only.
+#include <optional>
+#include <string>
+#include <string_view>
+
+namespace quorvel::shell {
+
+enum class SpecialFolder {
+  DesktopDirectory,  // the user's desktop directory on disk
+  Programs,          // the user's Programs menu folder
+  Startup,           // the user's Startup folder
+  Desktop,           // the folder in which desktop shortcuts are written
+};
+
+struct ShortcutSpec {
+  std::u16string link_path;    // where the link file goes
+  std::u16string target_path;  // what the link starts
+  std::u16string description;
+  int show_command = 5;  // shown normally
+};
+
+class ShellServices {
+ public:
+  virtual ~ShellServices() = default;
+
+  // The full path of the running executable.
+  virtual std::u16string ExecutablePath() = 0;
+  // nullopt when the shell cannot name the folder; a missing folder is not created.
+  virtual std::optional<std::u16string> FolderPath(SpecialFolder folder) = 0;
+  // u'\\' on Windows, u'/' on Linux.
+  virtual char16_t PathSeparator() const = 0;
+  // The file name of a link shown as `shortcut_name`: ".lnk" on Windows,
+  // ".desktop" on Linux appended.
+  virtual std::u16string LinkFileName(std::u16string_view shortcut_name) const = 0;
+  virtual bool FileExists(std::u16string_view path) = 0;
+  // Writes a new link file; false on failure.
+  virtual bool WriteShortcut(const ShortcutSpec& spec) = 0;
+  // Minimises everything so the desktop shows; false when the shell refused.
+  virtual bool ShowDesktop() = 0;
+  // Opens `url` in the default browser; failures are silent.
+  virtual void OpenUrl(std::u16string_view url) = 0;
+};
+
+}  // namespace quorvel::shell
