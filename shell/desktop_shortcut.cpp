@@ -48,11 +48,11 @@ void CreateDesktopShortcut(ShellServices& shell, std::u16string_view target_path
   link_path += shell.LinkFileName(FromAnsi(link_name));
   if (shell.FileExists(link_path)) return;  // never touch an existing file
 
-  ShortcutSpec spec;
-  spec.link_path = std::move(link_path);
-  spec.target_path = std::u16string(target_path);
-  spec.description = FromAnsi(folder_path);
-  shell.WriteShortcut(spec);  // a failed write is not reported
+  ShortcutSpec link;
+  link.link_path = std::move(link_path);
+  link.target_path = std::u16string(target_path);
+  link.description = FromAnsi(folder_path);
+  shell.WriteShortcut(link);  // a failed write is not reported
 }
 
 }  // namespace quorvel::shell

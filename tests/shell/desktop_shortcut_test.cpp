@@ -40,9 +40,9 @@ class FakeShell : public ShellServices {
     existence_queries.emplace_back(path);
     return files.count(std::u16string(path)) != 0;
   }
-  bool WriteShortcut(const ShortcutSpec& spec) override {
-    writes.push_back(spec);
-    if (writes_succeed) files.insert(spec.link_path);
+  bool WriteShortcut(const ShortcutSpec& link) override {
+    writes.push_back(link);
+    if (writes_succeed) files.insert(link.link_path);
     return writes_succeed;
   }
   bool ShowDesktop() override { return true; }
