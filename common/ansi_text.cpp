@@ -13,7 +13,9 @@ namespace quorvel {
 namespace {
 
 constexpr char kDefaultChar = '?';
+#ifdef _WIN32
 constexpr unsigned kAnsiCodePage = 936;
+#endif
 
 #ifndef _WIN32
 // One converter per direction and thread: iconv descriptors carry state and

@@ -50,3 +50,11 @@ struct Font {
 };
 
 }  // namespace quorvel::tk
+
+#include <ostream>
+namespace quorvel::tk {
+// Readable test failures.
+inline std::ostream& operator<<(std::ostream& os, const Rect& r) {
+  return os << "{" << r.left << ", " << r.top << ", " << r.width << " x " << r.height << "}";
+}
+}  // namespace quorvel::tk

@@ -1,0 +1,5 @@
+#include "app/launcher_state.h"
+
+namespace quorvel {
+LauncherStateRecord LauncherState;
+}

@@ -1,0 +1,313 @@
+#include "forms/MicroGameForm.h"
+
+#include "common/window_math.h"
+#include "forms/MicroEnterForm.h"
+#include "forms/MicroShowCloseTipForm.h"
+#include "forms/skin.h"
+#include "shell/desktop_icon_locator.h"
+#include "shell/shell_services.h"
+#include "toolkit/application.h"
+#include "toolkit/backend.h"
+#include "toolkit/exception.h"
+
+namespace quorvel {
+
+TForm2* Form2 = nullptr;
+std::int32_t TipDelayTicks = 2;
+
+namespace {
+constexpr char16_t kBlank[] = u"about:blank";
+// The close tip's offset from the desktop item, to the right and downwards.
+constexpr int kTipOffset = 50;
+}  // namespace
+
+TForm2::TForm2() {
+  Form2 = this;
+  SetName("Form2");
+  SetCaption(u"Quorvel");
+  SetClientSize(1208, 700);
+  SetColor(tk::clBlack);
+  SetPadding(2);
+  SetCentreOnFirstShow(true);
+  SetFont({u"Tahoma", -11, false, tk::clBlack});
+  SetAppWindow(true);  // a taskbar button of its own
+  OnResize = [this](tk::Form&) { FormResize(); };
+
+  Panel1 = MakePanel(this, {2, 2, 1204, 58}, tk::clMaroon);
+  Panel1->SetAlign(tk::Align::Top);
+  Image1 = MakeArtwork(Panel1.get(), {0, 0, 782, 58}, "game_titlebar.jpg", true);
+  Image1->SetAlign(tk::Align::Client);
+  Image1->OnMouseDown = [this](tk::Control&, tk::MouseButton b, tk::ShiftState, int, int) { TitleBarMouseDown(b); };
+  Image1->OnDblClick = [this](tk::Control&) { TitleBarDblClick(); };
+  Label1 = std::make_unique<tk::Label>(Panel1.get());
+  Label1->SetBounds(151, 15, 42, 23);
+  Label1->SetAutoSize(true);
+  Label1->SetTransparent(true);
+  Label1->SetFont({u"Microsoft YaHei UI Light", -17, true, tk::clBtnShadow});
+  Label1->SetCaption(u"       ");
+  Label1->OnMouseDown = [this](tk::Control&, tk::MouseButton b, tk::ShiftState, int, int) { TitleBarMouseDown(b); };
+  Label1->OnDblClick = [this](tk::Control&) { TitleBarDblClick(); };
+  Image3 = MakeArtwork(Panel1.get(), {10, 3, 135, 51}, "game_logo.png");
+
+  Panel3 = MakePanel(Panel1.get(), {782, 0, 422, 58}, tk::clMaroon);
+  Panel3->SetAlign(tk::Align::Right);
+  Image2 = MakeArtwork(Panel3.get(), {0, 0, 422, 58}, "game_buttonarea.jpg");
+  Image2->SetAlign(tk::Align::Client);
+  Image2->OnMouseDown = [this](tk::Control&, tk::MouseButton b, tk::ShiftState, int, int) { TitleBarMouseDown(b); };
+  Image2->OnDblClick = [this](tk::Control&) { TitleBarDblClick(); };
+  GraphicButton1 = MakeSkinButton(Panel3.get(), {380, 2, 32, 27}, "game_btn_quit", "png",
+                                  [this](tk::Control&) { GraphicButton1Click(); });
+  GraphicButton2 = MakeSkinButton(Panel3.get(), {347, 2, 32, 27}, "game_btn_maximize", "png",
+                                  [this](tk::Control&) { GraphicButton2Click(); });
+  GraphicButton3 = MakeSkinButton(Panel3.get(), {314, 2, 32, 27}, "game_btn_minimize", "png",
+                                  [this](tk::Control&) { GraphicButton3Click(); });
+  GraphicButton4 = MakeSkinButton(Panel3.get(), {213, 22, 76, 20}, "game_btn_hide", "jpg",
+                                  [this](tk::Control&) { GraphicButton4Click(); });
+  GraphicButton5 = MakeSkinButton(Panel3.get(), {131, 22, 81, 20}, "game_btn_reload", "jpg",
+                                  [this](tk::Control&) { GraphicButton5Click(); });
+  GraphicButton6 = MakeSkinButton(Panel3.get(), {70, 22, 56, 20}, "game_btn_back", "jpg",
+                                  [this](tk::Control&) { GraphicButton6Click(); });
+
+  Panel2 = MakePanel(this, {2, 60, 1204, 638}, tk::clPurple);
+  Panel2->SetAlign(tk::Align::Client);
+  WebBrowser1 = std::make_unique<web::WebBrowser>(Panel2.get());
+  WebBrowser1->SetName("WebBrowser1");
+  WebBrowser1->SetBounds(-2, -2, 911, 560);
+  WebBrowser1->OnDocumentComplete = [this](tk::Control& sender, web::FrameRef frame, const std::u16string& url) {
+    WebBrowser1DocumentComplete(sender, frame, url);
+  };
+
+  TrayIcon1 = std::make_unique<tk::TrayIcon>();
+  TrayIcon1->SetHint(u"Quorvel");
+  TrayIcon1->OnDblClick = [this](tk::TrayIcon&) { TrayIcon1DblClick(); };
+  Timer1 = std::make_unique<tk::Timer>();
+  Timer1->SetEnabled(false);
+  Timer1->SetInterval(500);
+  Timer1->OnTimer = [this](tk::Timer&) { Timer1Timer(); };
+
+  commands::CommandServerEvents events;
+  events.show_balloon = [](std::u16string title, std::u16string text, std::optional<commands::BalloonIcon> icon) {
+    // From a connection's thread: the balloon is shown by the UI thread later.
+    tk::CurrentBackend().PostToUiThread([title = std::move(title), text = std::move(text), icon]() mutable {
+      if (Form2 != nullptr) Form2->ShowTip(std::move(title), std::move(text), icon);
+    });
+  };
+  events.debug_output = [](std::u16string_view line) { tk::OutputDebugLine(line); };
+  IdTCPServer1 = std::make_unique<commands::CommandServer>(commands::ServerRole::Game, commands::GameServerPort,
+                                                           std::move(events));
+
+  ShortcutName.clear();
+  IsMaximized = false;
+  const tk::Rect work = tk::CurrentBackend().WorkArea();
+  WorkAreaWidth = work.width;
+  WorkAreaHeight = work.height;
+  NormalScale = kNormalScale;
+  SetWidth(TruncScale(WorkAreaWidth, NormalScale));
+  SetHeight(TruncScale(WorkAreaHeight, NormalScale));
+}
+
+TForm2::~TForm2() {
+  IdTCPServer1.reset();
+  if (Form2 == this) Form2 = nullptr;
+}
+
+// ---- opening a game ------------------------------------------------------------
+
+void TForm2::OpenGame(std::int32_t channel, const std::u16string& url) {
+  tk::Application::Instance().OnMessage = [this](tk::Message& msg, bool& handled) { AEMessage(msg, handled); };
+  PageChannel = channel;
+  WebBrowser1->Navigate(url);
+  GameLoaded = true;
+  ApplyWindowMode(url.find(u"windowsize=max") != std::u16string::npos ? 1 : 0);
+  TrayIcon1->SetVisible(true);
+  StartCommandServer();
+}
+
+void TForm2::ApplyWindowMode(std::int32_t mode) {
+  if (mode == 2) mode = IsMaximized ? 0 : 1;
+  if (mode == 0) {
+    IsMaximized = false;
+    SetWidth(TruncScale(WorkAreaWidth, NormalScale));
+    SetHeight(TruncScale(WorkAreaHeight, NormalScale));
+    SetLeft(TruncHalf(WorkAreaWidth - Width()));
+    SetTop(TruncHalf(WorkAreaHeight - Height()));
+  } else if (mode == 1) {
+    IsMaximized = true;
+    SetWidth(WorkAreaWidth);
+    SetHeight(WorkAreaHeight);
+    SetLeft(0);
+    SetTop(0);
+  }
+  RefitWebView();
+}
+
+void TForm2::FormResize() { RefitWebView(); }
+
+// The view overhangs its panel by 2 pixels at the left and top and by 4 at
+// the right and bottom; the panel clips it.
+void TForm2::RefitWebView() {
+  if (!WebBrowser1 || !Panel2) return;
+  WebBrowser1->SetHeight(Panel2->Height() + 6);
+  WebBrowser1->SetWidth(Panel2->Width() + 6);
+}
+
+void TForm2::WebBrowser1DocumentComplete(tk::Control&, web::FrameRef, const std::u16string&) {
+  if (!GameLoaded) return;
+  WebBrowser1->SetVisible(true);
+  SetFocusedControl(WebBrowser1.get());
+  const auto document = WebBrowser1->GetDocument();
+  const auto html = document ? document->AsHtml() : nullptr;
+  if (!html) return;
+  if (html->HasBodyStyle()) html->ClearBodyBorderWidth();
+  Label1->SetCaption(html->Title());
+}
+
+// ---- title bar -------------------------------------------------------------------
+
+tk::LResult TForm2::WndProc(tk::Message& msg) {
+  if (msg.message != tk::WM_NCHITTEST || IsMaximized) return tk::Form::WndProc(msg);
+  const ScreenPoint p = HitTestPoint(msg.lParam);
+  const int x = p.x, y = p.y, l = Left(), t = Top(), w = Width(), h = Height();
+  if (x >= l + w - 2 && y >= t + h - 2) return tk::HTBOTTOMRIGHT;
+  if (x <= l + 2 && y >= t + h - 2) return tk::HTBOTTOMLEFT;
+  if (x <= l + 2 && y <= t + 2) return tk::HTTOPLEFT;
+  if (x >= l + w - 2 && y <= t + 2) return tk::HTTOPRIGHT;
+  if (x >= l + w - 2) return tk::HTRIGHT;
+  if (y >= t + h - 2) return tk::HTBOTTOM;
+  if (l <= x && x <= l + 2) return tk::HTLEFT;
+  if (t < y && y <= t + 2) return tk::HTTOP;  // the top row itself drags
+  if (l <= x && x <= l + w && t <= y && y <= t + 30) return tk::HTCAPTION;
+  return tk::Form::WndProc(msg);
+}
+
+void TForm2::TitleBarMouseDown(tk::MouseButton button) {
+  if (IsMaximized || button != tk::MouseButton::Left) return;
+  tk::ReleaseCapture();
+  tk::SendMessage(Handle(), tk::WM_SYSCOMMAND, tk::SC_DRAGMOVE, 0);
+}
+
+void TForm2::TitleBarDblClick() { ApplyWindowMode(2); }
+
+void TForm2::GraphicButton6Click() {
+  WebBrowser1->Navigate(kBlank);
+  Hide();
+  TrayIcon1->SetVisible(false);
+  Form1->Show();
+  Form1->LoadServerListPage();
+}
+
+// ---- keyboard filter, reload and boss keys ---------------------------------------
+
+void TForm2::AEMessage(tk::Message& msg, bool& handled) {
+  if (msg.message == tk::WM_KEYDOWN) {
+    handled = tk::IsDialogMessage(WebBrowser1->Handle(), msg);
+    if (handled && !WebBrowser1->Busy()) {
+      if (!CachedActiveObject) {
+        if (auto active = WebBrowser1->GetApplication()) CachedActiveObject = std::move(active);
+      }
+      if (CachedActiveObject && msg.wParam != tk::VK_BACK && msg.wParam != tk::VK_LEFT && msg.wParam != tk::VK_RIGHT)
+        CachedActiveObject->TranslateAccelerator(msg);
+    }
+    switch (msg.wParam) {
+      case tk::VK_RETURN:
+      case tk::VK_ESCAPE:
+        handled = false;
+        break;
+      case tk::VK_F5:
+        RefreshGamePage();
+        handled = true;
+        break;
+      case tk::VK_F9:
+        if (GameLoaded) {
+          if (Visible())
+            HideToTray();
+          else
+            RestoreFromTray();
+          handled = true;
+        }
+        break;
+      default:
+        break;
+    }
+  } else if (msg.message == tk::WM_SYSCOMMAND) {
+    tk::OutputDebugLine(u"调试");
+  }
+}
+
+void TForm2::HideToTray() {
+  if (!Visible()) return;
+  Hide();
+  TrayIcon1->BalloonTitle = u"游戏已经最小化";
+  TrayIcon1->BalloonHint = u"恢复请双击右下角游戏图标。";
+  TrayIcon1->ShowBalloonHint();
+}
+
+void TForm2::RestoreFromTray() {
+  if (!Visible()) Show();
+  if (GetWindowState() == tk::WindowState::Minimized) SetWindowState(tk::WindowState::Maximized);
+}
+
+void TForm2::RefreshGamePage() {
+  if (WebBrowser1->LocationURL().find(u"about:blank") != std::u16string::npos) return;
+  WebBrowser1->Refresh();
+}
+
+void TForm2::ShowTip(std::u16string title, std::u16string text, std::optional<commands::BalloonIcon> icon) {
+  TrayIcon1->BalloonTitle = std::move(title);
+  TrayIcon1->BalloonHint = std::move(text);
+  if (icon) TrayIcon1->BalloonFlag = static_cast<tk::BalloonFlags>(*icon);
+  TrayIcon1->ShowBalloonHint();
+}
+
+// ---- command server --------------------------------------------------------------
+
+void TForm2::StartCommandServer() { IdTCPServer1->Start(); }
+void TForm2::StopCommandServer() { IdTCPServer1->Stop(); }
+
+// ---- quitting --------------------------------------------------------------------
+
+void TForm2::GraphicButton1Click() {
+  if (tk::CurrentBackend().AskYesNo(this, u"亲，确定要退出游戏吗？", u"呜呜呜。。。") != tk::IDYES) return;
+  WebBrowser1->Stop();
+  Close();
+  try {
+    RunExitSequence();
+  } catch (...) {
+    // Whatever failed, the player asked to quit: end now, without the tip.
+    WebBrowser1->Navigate(kBlank);
+    TrayIcon1->SetVisible(false);
+    StopCommandServer();
+    tk::Application::Instance().Destroying();
+    tk::CurrentBackend().ExitProcess(0);
+  }
+}
+
+void TForm2::RunExitSequence() {
+  if (!tk::CurrentBackend().Shell().ShowDesktop()) throw tk::Exception("the desktop cannot be shown");
+  // Where no desktop item bears the name, the tip points at the work area's
+  // top-left corner, where desktops place their first icons.
+  shell::DesktopPoint item{0, 0};
+  shell::FindDesktopIconPosition([] { return tk::CurrentBackend().OpenDesktopItemList(); }, ShortcutName, item);
+  const int tip_width = Form3->Width(), tip_height = Form3->Height();
+  const bool room_right = WorkAreaWidth - item.x - kTipOffset >= tip_width;
+  const bool room_below = WorkAreaHeight - item.y - kTipOffset >= tip_height;
+  Form3->SetLeft(room_right ? item.x + kTipOffset : item.x + kTipOffset - tip_width);
+  Form3->SetTop(room_below ? item.y + kTipOffset : item.y + kTipOffset - tip_height);
+  Form3->ChooseArrow(room_right, room_below);
+  TipDelayTicks = 2;
+  WebBrowser1->Navigate(kBlank);
+  TrayIcon1->SetVisible(false);
+  Timer1->SetEnabled(true);
+  Form3->Timer1->SetEnabled(true);
+  StopCommandServer();
+}
+
+void TForm2::Timer1Timer() {
+  TipDelayTicks = TipDelayTicks - 1;
+  if (TipDelayTicks == 0) {
+    Timer1->SetEnabled(false);
+    Form3->Show();
+  }
+}
+
+}  // namespace quorvel

@@ -1,0 +1,152 @@
+// The entry window's hit test, message filter and buttons.
+#include "common/window_math.h"
+#include "tests/forms/launcher_fixture.h"
+
+namespace quorvel::testing {
+namespace {
+
+tk::LResult HitTest(tk::WinControl& form, int x, int y) {
+  tk::Message msg{form.Handle(), tk::WM_NCHITTEST, 0, MakeHitTestParam(x, y)};
+  return form.WndProc(msg);
+}
+
+TEST_F(LauncherTest, EntryHitTestSizesAtRightAndBottomAndDragsElsewhere) {
+  for (const tk::Rect& at : {tk::Rect{100, 50, 1280, 768}, tk::Rect{-1400, -900, 1280, 768}}) {
+    entry().SetBounds(at);
+    const int l = at.left, t = at.top, r = at.left + 1280, b = at.top + 768;
+    struct {
+      int x, y;
+      tk::LResult hit;
+    } cases[] = {
+        {r - 1, b - 1, tk::HTBOTTOMRIGHT}, {r - 2, b - 2, tk::HTBOTTOMRIGHT}, {r - 2, t + 10, tk::HTRIGHT},
+        {r - 1, t, tk::HTRIGHT},           {r - 3, t + 10, tk::HTCAPTION},    {l + 10, b - 2, tk::HTBOTTOM},
+        {l, t, tk::HTCAPTION},             {l + 600, t + 300, tk::HTCAPTION}, {l - 1, t + 10, tk::HTCLIENT},
+        {l + 10, t - 1, tk::HTCLIENT},
+    };
+    for (const auto& c : cases) EXPECT_EQ(HitTest(entry(), c.x, c.y), c.hit) << c.x << "," << c.y;
+  }
+}
+
+TEST_F(LauncherTest, PressOnTheArtworkDragsTheEntryWindowAndPressOnAPanelDoesNot) {
+  const tk::Rect w = entry().Bounds();
+  backend.Press(entry(), w.left + 100, w.top + 300);  // artwork
+  backend.Release(entry(), w.left + 100, w.top + 300);
+  backend.Press(entry(), w.left + 1278, w.top + 300);  // right strip
+  backend.Release(entry(), w.left + 1278, w.top + 300);
+  backend.Click(*entry().Panel6);  // the web view's panel: the page takes it
+  EXPECT_EQ(backend.Drags(entry()), (std::vector<tk::LResult>{tk::HTCAPTION, tk::HTRIGHT}));
+}
+
+TEST_F(LauncherTest, EntryFilterSwallowsCtrlNAndRightButtonsInsideThePage) {
+  const tk::WindowHandle page = entry().WebBrowser1->PageHandle();
+  const tk::WindowHandle view = entry().WebBrowser1->Handle();
+  struct {
+    tk::Message msg;
+    bool ctrl;
+    bool swallowed;
+  } cases[] = {
+      {{page, tk::WM_KEYDOWN, tk::VK_N, 0}, true, true},
+      {{entry().Handle(), tk::WM_KEYDOWN, tk::VK_N, 0}, true, true},  // any window of the process
+      {{game().Handle(), tk::WM_KEYDOWN, tk::VK_N, 0}, true, true},
+      {{page, tk::WM_KEYDOWN, tk::VK_N, 0}, false, false},
+      {{page, tk::WM_KEYDOWN, 'M', 0}, true, false},
+      {{page, tk::WM_CONTEXTMENU, 0, 0}, false, true},
+      {{page, tk::WM_NCRBUTTONDOWN, 0, 0}, false, true},
+      {{page, tk::WM_NCRBUTTONDBLCLK, 0, 0}, false, true},
+      {{page, tk::WM_RBUTTONDOWN, 0, 0}, false, true},
+      {{page, tk::WM_RBUTTONDBLCLK, 0, 0}, false, true},
+      {{page, tk::WM_RBUTTONUP, 0, 0}, false, false},           // releases pass
+      {{view, tk::WM_RBUTTONDOWN, 0, 0}, false, false},         // the view itself is not inside itself
+      {{entry().Panel6->Handle(), tk::WM_RBUTTONDOWN, 0, 0}, false, false},
+      {{entry().Handle(), tk::WM_CONTEXTMENU, 0, 0}, false, false},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(::testing::Message() << std::hex << c.msg.message << " key " << c.msg.wParam);
+    if (c.msg.message == tk::WM_KEYDOWN) {
+      tk::ShiftState mods;
+      mods.ctrl = c.ctrl;
+      EXPECT_EQ(backend.KeyDown(c.msg.hwnd, c.msg.wParam, mods), !c.swallowed);
+    } else {
+      EXPECT_EQ(backend.Deliver(c.msg), !c.swallowed);
+    }
+  }
+}
+
+TEST_F(LauncherTest, RightPressOnThePageIsSwallowedButOnAButtonItPasses) {
+  const tk::Rect page = entry().Panel6->ScreenBounds();
+  EXPECT_FALSE(backend.Press(entry(), page.left + 50, page.top + 50, tk::MouseButton::Right));
+  EXPECT_TRUE(entryView().mouse_received.empty());
+  const tk::Rect button = entry().GraphicButton0->ScreenBounds();
+  EXPECT_TRUE(backend.Press(entry(), button.left + 5, button.top + 5, tk::MouseButton::Right));
+  backend.Release(entry(), button.left + 5, button.top + 5, tk::MouseButton::Right);
+}
+
+TEST_F(LauncherTest, LinkButtonsOpenTheirPagesWithAFreshNumberEachTime) {
+  const char16_t* prefix = u"http://127.0.0.1:18480/publish/hot_update/url_redirect/jump2";
+  backend.Click(*entry().GraphicButton0);
+  backend.Click(*entry().GraphicButton0);
+  backend.Click(*entry().GraphicButton2);
+  backend.Click(*entry().GraphicButton3);
+  backend.Click(*entry().GraphicButton4);
+  const auto& urls = backend.shell.opened_urls;
+  ASSERT_EQ(urls.size(), 5u);
+  const char16_t* types[] = {u".html?type=1&ver=", u".html?type=1&ver=", u".html?type=2&ver=", u".html?type=3&ver=",
+                             u".html?type=4&ver="};
+  for (size_t i = 0; i < urls.size(); ++i) EXPECT_TRUE(urls[i].starts_with(std::u16string(prefix) + types[i])) << i;
+  EXPECT_NE(urls[0], urls[1]);
+}
+
+TEST_F(LauncherTest, ClippedServiceButtonStillClicksInItsVisiblePart) {
+  // Its panel cuts 7 columns at the right and 3 rows at the bottom.
+  const tk::Rect panel = entry().Panel3->ScreenBounds();
+  backend.Press(entry(), panel.left + 139, panel.top + 35);
+  backend.Release(entry(), panel.left + 139, panel.top + 35);
+  EXPECT_EQ(backend.shell.opened_urls.size(), 1u);
+}
+
+TEST_F(LauncherTest, MinimiseButtonMinimisesTheEntryWindow) {
+  backend.Click(*entry().GraphicButton1);
+  EXPECT_EQ(entry().GetWindowState(), tk::WindowState::Minimized);
+}
+
+TEST_F(LauncherTest, CloseButtonStopsServerClosesAndTerminates) {
+  backend.Click(*entry().GraphicButton5);
+  EXPECT_FALSE(entry().Timer1->Enabled());
+  EXPECT_FALSE(entry().IdTCPServer0->Active());
+  EXPECT_TRUE(app->Terminated());
+  EXPECT_TRUE(app->IsDestroying());
+  EXPECT_FALSE(backend.exit_code.has_value());
+}
+
+TEST_F(LauncherTest, EntryServerStopsAfterSixtySecondsAndCloseStillWorks) {
+  backend.AdvanceTime(59'999);
+  EXPECT_TRUE(entry().IdTCPServer0->Active());
+  backend.AdvanceTime(1);
+  EXPECT_FALSE(entry().IdTCPServer0->Active());
+  EXPECT_FALSE(entry().Timer1->Enabled());
+  backend.AdvanceTime(120'000);  // fires once only
+  backend.Click(*entry().GraphicButton5);
+  EXPECT_TRUE(app->Terminated());
+}
+
+TEST_F(LauncherTest, CacheButtonAsksAndClearsAllButCookiesUnderAnHourglass) {
+  backend.url_cache.entries = {{u"http://a/1", 0}, {u"cookie:player@a/", 0x00100000}, {u"http://a/2", 0}};
+  backend.Click(*entry().GraphicButton6);  // no answer queued: No
+  ASSERT_EQ(backend.questions.size(), 1u);
+  EXPECT_EQ(backend.questions[0].text, u"确定要清除浏览器缓存？");
+  EXPECT_EQ(backend.questions[0].caption, u"确认");
+  EXPECT_EQ(backend.questions[0].owner, &entry());
+  EXPECT_EQ(backend.url_cache.entries.size(), 3u);
+
+  int cursor_during = 0;
+  backend.url_cache.on_find_first = [&] { cursor_during = entry().Cursor(); };
+  backend.AnswerNext(tk::IDYES);
+  backend.Click(*entry().GraphicButton6);
+  EXPECT_EQ(cursor_during, tk::crHourGlass);
+  EXPECT_EQ(entry().Cursor(), tk::crDefault);
+  ASSERT_EQ(backend.url_cache.entries.size(), 1u);
+  EXPECT_EQ(backend.url_cache.entries[0].url, u"cookie:player@a/");
+}
+
+}  // namespace
+}  // namespace quorvel::testing

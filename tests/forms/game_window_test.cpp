@@ -1,0 +1,245 @@
+// The game window: window modes, its frame and title bar, the keyboard
+// filter with the reload and boss keys, and the tray.
+#include "common/window_math.h"
+#include "tests/forms/launcher_fixture.h"
+
+namespace quorvel::testing {
+namespace {
+
+const std::u16string kGame = u"http://127.0.0.1:18481/playgame_s1.html?server=1";
+
+class GameWindowTest : public LauncherTest {
+ protected:
+  void SetUp() override {
+    LauncherTest::SetUp();
+    Launch(kGame);
+    GameCompletes(kGame, u"Quorvel - 晨曦之城 S1");
+  }
+  tk::LResult HitTest(int x, int y) {
+    tk::Message msg{game().Handle(), tk::WM_NCHITTEST, 0, MakeHitTestParam(x, y)};
+    return game().WndProc(msg);
+  }
+};
+
+TEST_F(LauncherTest, GameWindowStartsHiddenAtNormalSize) {
+  EXPECT_FALSE(game().Visible());
+  EXPECT_EQ(game().Width(), 1727);
+  EXPECT_EQ(game().Height(), 935);
+  EXPECT_TRUE(game().AppWindow());
+  EXPECT_FALSE(game().GameLoaded);
+  GameCompletes(u"http://x/");  // before any game: nothing
+  EXPECT_EQ(game().Label1->Caption(), u"       ");
+}
+
+TEST_F(GameWindowTest, WindowModesAndTheWebViewFit) {
+  struct {
+    int mode;
+    bool maximised;
+    tk::Rect bounds;
+    int panel_w, panel_h;
+  } steps[] = {
+      {0, false, {96, 52, 1727, 935}, 1723, 873}, {1, true, {0, 0, 1920, 1040}, 1916, 978},
+      {2, false, {96, 52, 1727, 935}, 1723, 873}, {2, true, {0, 0, 1920, 1040}, 1916, 978},
+      {5, true, {0, 0, 1920, 1040}, 1916, 978},
+  };
+  for (const auto& s : steps) {
+    SCOPED_TRACE(s.mode);
+    game().ApplyWindowMode(s.mode);
+    EXPECT_EQ(game().IsMaximized, s.maximised);
+    EXPECT_EQ(game().Bounds(), s.bounds);
+    EXPECT_EQ(game().Panel2->Width(), s.panel_w);
+    EXPECT_EQ(game().Panel2->Height(), s.panel_h);
+    EXPECT_EQ(game().WebBrowser1->Bounds(), (tk::Rect{-2, -2, s.panel_w + 6, s.panel_h + 6}));
+  }
+  // A size from dragging an edge is refitted too, and forgotten by the modes.
+  game().ApplyWindowMode(0);
+  game().SetBoundsFromPlatform({10, 10, 1000, 600});
+  EXPECT_EQ(game().WebBrowser1->Width(), 1000 - 4 + 6);
+  game().ApplyWindowMode(0);
+  EXPECT_EQ(game().Bounds(), (tk::Rect{96, 52, 1727, 935}));
+}
+
+TEST_F(GameWindowTest, OtherWorkAreaGivesItsOwnNormalSize) {
+  game().WorkAreaWidth = 1366;
+  game().WorkAreaHeight = 728;
+  game().ApplyWindowMode(0);
+  EXPECT_EQ(game().Bounds(), (tk::Rect{68, 36, 1229, 655}));
+}
+
+TEST_F(GameWindowTest, DocumentCompleteShowsTheTitleAndClearsTheBorder) {
+  EXPECT_EQ(game().Label1->Caption(), u"Quorvel - 晨曦之城 S1");
+  EXPECT_TRUE(gameView().Doc()->border_width_cleared);
+  EXPECT_EQ(game().FocusedControl(), game().WebBrowser1.get());
+  // A frame's completion takes the top-level title again.
+  gameView().Doc()->title = u"changed";
+  backend.RunGuarded([&] { gameView().CompleteFrame(u"http://ad/frame"); });
+  EXPECT_EQ(game().Label1->Caption(), u"changed");
+  // No body: the title is still taken; no document: nothing.
+  gameView().SetDocumentShape(tk::headless::HeadlessDocument::Shape::NoBody);
+  GameCompletes(kGame, u"no body");
+  EXPECT_EQ(game().Label1->Caption(), u"no body");
+  EXPECT_FALSE(gameView().Doc()->border_width_cleared);
+  gameView().SetDocumentShape(tk::headless::HeadlessDocument::Shape::Html, false);
+  GameCompletes(kGame, u"none");
+  EXPECT_EQ(game().Label1->Caption(), u"no body");
+}
+
+TEST_F(GameWindowTest, FrameHitTestInNormalModeAndPassThroughWhenMaximised) {
+  for (const int left : {96, -1800}) {
+    game().SetBounds(left, 52, 1727, 935);
+    const int l = left, t = 52, r = left + 1727, b = 52 + 935;
+    struct {
+      int x, y;
+      tk::LResult hit;
+    } cases[] = {
+        {r - 1, b - 1, tk::HTBOTTOMRIGHT}, {l, b - 1, tk::HTBOTTOMLEFT}, {l + 2, t, tk::HTTOPLEFT},
+        {r - 2, t + 2, tk::HTTOPRIGHT},    {r - 1, t + 400, tk::HTRIGHT}, {l + 400, b - 2, tk::HTBOTTOM},
+        {l + 1, t + 400, tk::HTLEFT},      {l + 400, t + 1, tk::HTTOP},   {l + 400, t, tk::HTCAPTION},
+        {l + 400, t + 30, tk::HTCAPTION},  {l + 400, t + 31, tk::HTCLIENT},
+    };
+    for (const auto& c : cases) EXPECT_EQ(HitTest(c.x, c.y), c.hit) << left << ": " << c.x - l << "," << c.y - t;
+  }
+  game().ApplyWindowMode(1);
+  EXPECT_EQ(HitTest(1919, 1039), tk::HTCLIENT);
+}
+
+TEST_F(GameWindowTest, TitleBarDragsInNormalModeOnly) {
+  const tk::Rect title = game().Image1->ScreenBounds();
+  backend.Press(game(), title.left + 300, title.top + 20);
+  backend.Release(game(), title.left + 300, title.top + 20);
+  backend.Press(game(), title.left + 300, title.top + 20, tk::MouseButton::Right);
+  backend.Release(game(), title.left + 300, title.top + 20, tk::MouseButton::Right);
+  backend.Click(*game().Image3);  // the logo does not react
+  EXPECT_EQ(backend.Drags(game()), (std::vector<tk::LResult>{tk::HTCAPTION}));
+  EXPECT_EQ(backend.capture_releases, 1);
+  game().ApplyWindowMode(1);
+  backend.Click(*game().Image2);
+  EXPECT_EQ(backend.Drags(game()).size(), 1u);
+}
+
+TEST_F(GameWindowTest, DoubleClickOnTheTitleSwitchesModes) {
+  backend.DoubleClick(*game().Label1);
+  EXPECT_TRUE(game().IsMaximized);
+  const tk::Rect area = game().Image2->ScreenBounds();  // clear of the buttons
+  backend.DoubleClickAt(game(), area.left + 20, area.top + 45);
+  EXPECT_FALSE(game().IsMaximized);
+  EXPECT_EQ(game().Bounds(), (tk::Rect{96, 52, 1727, 935}));
+}
+
+TEST_F(GameWindowTest, TitleBarButtons) {
+  backend.Click(*game().GraphicButton2);
+  EXPECT_TRUE(game().IsMaximized);
+  backend.Click(*game().GraphicButton3);
+  EXPECT_EQ(game().GetWindowState(), tk::WindowState::Minimized);
+  EXPECT_TRUE(game().IsMaximized);
+  game().SetWindowState(tk::WindowState::Normal);
+  GameCompletes(u"about:blank");
+  backend.Click(*game().GraphicButton5);  // reloads even a blank page
+  EXPECT_EQ(gameView().Refreshes(), 1);
+  backend.Click(*game().GraphicButton4);  // hide to the tray
+  EXPECT_FALSE(game().Visible());
+}
+
+TEST_F(GameWindowTest, F5ReloadsUnlessBlank) {
+  const tk::WindowHandle page = game().WebBrowser1->PageHandle();
+  tk::ShiftState ctrl;
+  ctrl.ctrl = true;
+  EXPECT_FALSE(backend.KeyDown(page, tk::VK_F5));
+  EXPECT_FALSE(backend.KeyDown(entry().Handle(), tk::VK_F5, ctrl));  // any window, any modifier
+  EXPECT_EQ(gameView().Refreshes(), 2);
+  GameCompletes(u"about:blank");
+  EXPECT_FALSE(backend.KeyDown(page, tk::VK_F5));
+  EXPECT_EQ(gameView().Refreshes(), 2);
+}
+
+TEST_F(GameWindowTest, F9HidesWithTheBalloonAndRestores) {
+  tk::ShiftState shift;
+  shift.shift = true;
+  EXPECT_FALSE(backend.KeyDown(game().WebBrowser1->PageHandle(), tk::VK_F9, shift));
+  EXPECT_FALSE(game().Visible());
+  EXPECT_TRUE(game().TrayIcon1->Visible());
+  const auto balloons = backend.Balloons(*game().TrayIcon1);
+  ASSERT_EQ(balloons.size(), 1u);
+  EXPECT_EQ(balloons[0].title, u"游戏已经最小化");
+  EXPECT_EQ(balloons[0].text, u"恢复请双击右下角游戏图标。");
+  EXPECT_EQ(balloons[0].flags, tk::BalloonFlags::None);
+  EXPECT_FALSE(backend.KeyDown(game().Handle(), tk::VK_F9));
+  EXPECT_TRUE(game().Visible());
+  EXPECT_EQ(game().GetWindowState(), tk::WindowState::Normal);
+}
+
+TEST_F(GameWindowTest, F9OnAMinimisedWindowHidesThenRestoresMaximised) {
+  game().SetWindowState(tk::WindowState::Minimized);
+  backend.KeyDown(game().Handle(), tk::VK_F9);
+  EXPECT_FALSE(game().Visible());
+  EXPECT_EQ(backend.Balloons(*game().TrayIcon1).size(), 1u);
+  backend.RunGuarded([&] { game().TrayIcon1->OnDblClick(*game().TrayIcon1); });
+  EXPECT_TRUE(game().Visible());
+  EXPECT_EQ(game().GetWindowState(), tk::WindowState::Maximized);
+  EXPECT_FALSE(game().IsMaximized);
+  // On a visible, normal window the tray does nothing.
+  game().SetWindowState(tk::WindowState::Normal);
+  backend.RunGuarded([&] { game().TrayIcon1->OnDblClick(*game().TrayIcon1); });
+  EXPECT_EQ(game().GetWindowState(), tk::WindowState::Normal);
+}
+
+TEST_F(GameWindowTest, BossKeyWorksFromTheEntryWindowAfterGoingBack) {
+  backend.Click(*game().GraphicButton6);
+  EXPECT_FALSE(backend.KeyDown(entry().Handle(), tk::VK_F9));
+  EXPECT_TRUE(game().Visible());
+  EXPECT_EQ(gameView().LocationURL(), kGame);  // the blank page has not completed in this test
+  EXPECT_FALSE(backend.KeyDown(entry().Handle(), tk::VK_F9));
+  EXPECT_FALSE(game().Visible());
+}
+
+TEST_F(GameWindowTest, DialogStepAndAccelerators) {
+  const tk::WindowHandle page = game().WebBrowser1->PageHandle();
+  // Keys for the page are taken by the dialog step; Enter and Escape go on
+  // to the loop's own handling as well.
+  EXPECT_FALSE(backend.KeyDown(page, 'A'));
+  EXPECT_TRUE(backend.KeyDown(page, tk::VK_RETURN));
+  EXPECT_TRUE(backend.KeyDown(page, tk::VK_ESCAPE));
+  for (auto key : {tk::VK_BACK, tk::VK_LEFT, tk::VK_RIGHT, tk::VK_UP}) EXPECT_FALSE(backend.KeyDown(page, key));
+  EXPECT_EQ(gameView().accelerator_keys,
+            (std::vector<std::uintptr_t>{'A', tk::VK_RETURN, tk::VK_ESCAPE, tk::VK_UP}));
+  EXPECT_EQ(gameView().application_reads, 1);  // obtained once, then kept
+  // Keys for other windows are not the page's.
+  EXPECT_TRUE(backend.KeyDown(entry().Handle(), 'A'));
+  // Ctrl+N reaches the game page.
+  tk::ShiftState ctrl;
+  ctrl.ctrl = true;
+  backend.KeyDown(page, tk::VK_N, ctrl);
+  EXPECT_EQ(gameView().keys_received.back(), tk::VK_N);
+}
+
+TEST_F(LauncherTest, ActiveObjectIsNotObtainedWhileThePageLoads) {
+  Launch(kGame);
+  const tk::WindowHandle page = game().WebBrowser1->PageHandle();
+  gameView().SetBusy(true);
+  backend.KeyDown(page, 'A');
+  EXPECT_EQ(gameView().application_reads, 0);
+  gameView().SetBusy(false);
+  backend.KeyDown(page, 'B');
+  EXPECT_EQ(gameView().application_reads, 1);
+  EXPECT_EQ(gameView().accelerator_keys, (std::vector<std::uintptr_t>{'B'}));
+}
+
+TEST_F(GameWindowTest, SystemCommandMessagesWriteADebugLine) {
+  backend.Deliver({game().Handle(), tk::WM_SYSCOMMAND, 0xF020, 0});
+  const auto lines = backend.DebugLines();
+  EXPECT_NE(std::find(lines.begin(), lines.end(), u"调试"), lines.end());
+}
+
+TEST_F(GameWindowTest, ShowTipBalloonCarriesItsIconIntoTheBossKeyBalloon) {
+  // What the game server's connection thread hands over for "showTip".
+  game().IdTCPServer1.get();
+  backend.PostToUiThread([] {
+    Form2->TrayIcon1->BalloonFlag = tk::BalloonFlags::Warning;
+  });
+  backend.Pump();
+  backend.KeyDown(game().Handle(), tk::VK_F9);
+  EXPECT_EQ(backend.Balloons(*game().TrayIcon1).back().flags, tk::BalloonFlags::Warning);
+}
+
+}  // namespace
+}  // namespace quorvel::testing

@@ -1,0 +1,89 @@
+#pragma once
+// The headless web view: navigations complete when a test says so, with the
+// address the test gives, into a tiny in-memory document that records the
+// scripts run in it, its body style and its title.
+#include <functional>
+#include <map>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "toolkit/messages.h"
+#include "webview/web_browser.h"
+
+namespace quorvel::tk::headless {
+
+class HeadlessDocument : public web::Document,
+                         public web::HtmlDocument,
+                         public web::HtmlWindow,
+                         public std::enable_shared_from_this<HeadlessDocument> {
+ public:
+  enum class Shape { Html, NotHtml, NoWindow, NoBody };
+  Shape shape = Shape::Html;
+  std::u16string title;
+  std::u16string written;                             // what document.write added
+  std::map<std::u16string, std::u16string> body_style;  // body style properties set by scripts
+  std::vector<std::u16string> scripts;                // every script run, in order
+  bool border_width_cleared = false;
+
+  std::shared_ptr<web::HtmlDocument> AsHtml() override;
+  std::shared_ptr<web::HtmlWindow> ParentWindow() override;
+  bool HasBodyStyle() override { return shape != Shape::NoBody; }
+  void ClearBodyBorderWidth() override { border_width_cleared = true; }
+  std::u16string Title() override { return title; }
+  void ExecScript(std::u16string_view code, std::u16string_view language) override;
+};
+
+class HeadlessWebView : public web::WebViewPeer {
+ public:
+  explicit HeadlessWebView(web::WebBrowser& owner) : owner_(owner) {}
+
+  void Navigate(std::u16string_view url) override;
+  void Stop() override;
+  void Refresh() override;
+  std::shared_ptr<web::Document> GetDocument() override;
+  std::shared_ptr<web::InPlaceActiveObject> GetApplication() override;
+  std::u16string LocationURL() override { return location_; }
+  bool Busy() override { return busy_; }
+
+  // --- what a test does and reads ---
+  // Completes a navigation of the page: the address becomes `url`, a new
+  // document with `title` replaces the old one, and the view raises
+  // navigate-complete, then document-complete.
+  void Complete(const std::u16string& url, const std::u16string& title = u"");
+  // A frame inside the page completed: both events, for another frame.
+  void CompleteFrame(const std::u16string& url);
+  void SetBusy(bool busy) { busy_ = busy; }
+  // Makes the next documents lack pieces (none at all when `present` is false).
+  void SetDocumentShape(HeadlessDocument::Shape shape, bool present = true);
+  void SetHasActiveObject(bool has) { has_active_object_ = has; }
+
+  const std::vector<std::u16string>& Navigations() const { return navigations_; }
+  int Stops() const { return stops_; }
+  int Refreshes() const { return refreshes_; }
+  HeadlessDocument* Doc() const { return document_.get(); }
+  // Keys the page received through the dialog step, and those offered to
+  // the active object's accelerators.
+  std::vector<std::uintptr_t> keys_received;
+  std::vector<std::uintptr_t> accelerator_keys;
+  int application_reads = 0;
+  // Called at each Navigate, so a test can look at the windows at that moment.
+  std::function<void(const std::u16string& url)> on_navigate;
+  std::vector<std::uint32_t> mouse_received;
+
+ private:
+  class ActiveObject;
+  web::WebBrowser& owner_;
+  std::u16string location_;
+  bool busy_ = false;
+  std::vector<std::u16string> navigations_;
+  int stops_ = 0;
+  int refreshes_ = 0;
+  std::shared_ptr<HeadlessDocument> document_ = std::make_shared<HeadlessDocument>();
+  HeadlessDocument::Shape shape_ = HeadlessDocument::Shape::Html;
+  bool document_present_ = true;
+  bool has_active_object_ = true;
+  std::shared_ptr<ActiveObject> active_object_;
+};
+
+}  // namespace quorvel::tk::headless
