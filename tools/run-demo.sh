@@ -1,0 +1,24 @@
+#!/usr/bin/env bash
+# Builds the Linux desktop launcher and runs it against the bundled demo
+# site, which is started here and stopped when the launcher exits.
+set -euo pipefail
+cd "$(dirname "$0")/.."
+
+if [ -z "${DISPLAY:-}" ] && [ -z "${WAYLAND_DISPLAY:-}" ]; then
+  echo "run-demo: no display (neither DISPLAY nor WAYLAND_DISPLAY is set); start it from a desktop session" >&2
+  exit 1
+fi
+
+./tools/install-deps.sh
+cmake --preset default >/dev/null
+cmake --build --preset default -j "$(nproc)" --target quorvel
+
+python3 demo/serve.py &
+site=$!
+trap 'kill "$site" 2>/dev/null; wait "$site" 2>/dev/null || true' EXIT
+for _ in $(seq 50); do
+  (exec 3<>/dev/tcp/127.0.0.1/18480) 2>/dev/null && break
+  sleep 0.1
+done
+
+./build/default/toolkit/gtk/quorvel

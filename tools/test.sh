@@ -1,0 +1,29 @@
+#!/usr/bin/env bash
+# Builds the launcher and runs every test: g++ and clang builds (warnings are
+# errors), the AddressSanitizer/UndefinedBehaviorSanitizer and
+# ThreadSanitizer builds, a bounded fuzz run, and the demo site's tests.
+set -euo pipefail
+cd "$(dirname "$0")/.."
+./tools/install-deps.sh
+
+jobs=$(nproc)
+run_preset() {  # preset [ctest args...]
+  local preset=$1; shift
+  echo "=== $preset"
+  cmake --preset "$preset" >/dev/null
+  cmake --build --preset "$preset" -j "$jobs"
+  ctest --preset "$preset" -j "$jobs" "$@"
+}
+
+run_preset default
+run_preset clang
+run_preset asan
+run_preset tsan
+
+if [ -x tools/fuzz.sh ]; then
+  echo "=== fuzz"
+  ./tools/fuzz.sh
+fi
+
+echo "=== demo site"
+python3 -m unittest discover -s demo -p 'test_*.py'
