@@ -36,7 +36,7 @@ class ShellServices {
   virtual std::u16string LinkFileName(std::u16string_view shortcut_name) const = 0;
   virtual bool FileExists(std::u16string_view path) = 0;
   // Writes a new link file; false on failure.
-  virtual bool WriteShortcut(const ShortcutSpec& spec) = 0;
+  virtual bool WriteShortcut(const ShortcutSpec& link) = 0;
   // Minimises everything so the desktop shows; false when the shell refused.
   virtual bool ShowDesktop() = 0;
   // Opens `url` in the default browser; failures are silent.

@@ -1408,7 +1408,7 @@ def make_app_icon():
 # output, check and preview
 # --------------------------------------------------------------------------
 
-SPEC = {}  # file name -> (width, height, kind)
+MADE = {}  # file name -> (width, height, kind)
 
 
 def save(img, name, kind):
@@ -1419,7 +1419,7 @@ def save(img, name, kind):
         img.save(path, "PNG", transparency=255, optimize=False)
     else:
         img.save(path, "PNG", optimize=False)
-    SPEC[name] = (img.size[0], img.size[1], kind)
+    MADE[name] = (img.size[0], img.size[1], kind)
 
 
 EXPECTED = {
@@ -1678,10 +1678,10 @@ def main():
     save(big, "app_icon.png", "RGBA")
     save(small, "app_icon_48.png", "RGBA")
 
-    extra = sorted(set(SPEC) ^ set(EXPECTED))
-    assert not extra, "spec mismatch: %s" % extra
+    extra = sorted(set(MADE) ^ set(EXPECTED))
+    assert not extra, "file list mismatch: %s" % extra
     preview = make_preview()
-    print("wrote %d files to %s" % (len(SPEC), ASSETS))
+    print("wrote %d files to %s" % (len(MADE), ASSETS))
     print("preview: %s" % preview)
     check()
 

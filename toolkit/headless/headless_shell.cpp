@@ -21,9 +21,9 @@ bool HeadlessShell::FileExists(std::u16string_view path) {
   return std::find(existing_files.begin(), existing_files.end(), path) != existing_files.end();
 }
 
-bool HeadlessShell::WriteShortcut(const shell::ShortcutSpec& spec) {
-  shortcuts_written.push_back(spec);
-  existing_files.push_back(spec.link_path);
+bool HeadlessShell::WriteShortcut(const shell::ShortcutSpec& link) {
+  shortcuts_written.push_back(link);
+  existing_files.push_back(link.link_path);
   return true;
 }
 

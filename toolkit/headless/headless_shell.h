@@ -35,7 +35,7 @@ class HeadlessShell : public shell::ShellServices {
   char16_t PathSeparator() const override { return u'\\'; }
   std::u16string LinkFileName(std::u16string_view shortcut_name) const override;
   bool FileExists(std::u16string_view path) override;
-  bool WriteShortcut(const shell::ShortcutSpec& spec) override;
+  bool WriteShortcut(const shell::ShortcutSpec& link) override;
   bool ShowDesktop() override;
   void OpenUrl(std::u16string_view url) override { opened_urls.emplace_back(url); }
 };
