@@ -1,0 +1,85 @@
+#include "commands/command_server.h"
+
+#include <cstdio>
+
+#include "commands/command_error.h"
+#include "commands/command_message.h"
+#include "commands/event_time.h"
+#include "commands/tcp_server.h"
+#include "common/ansi_text.h"
+
+namespace quorvel::commands {
+
+std::uint16_t EntryServerPort = 3581;
+std::uint16_t GameServerPort = 10803;
+
+namespace {
+
+constexpr std::u16string_view kConnectLabel = u"TCP连接成功：";
+constexpr std::u16string_view kEntryDisconnectLabel = u"TCP Disconnected：";
+constexpr std::u16string_view kGameDisconnectLabel = u"TCP断开连接：";
+constexpr std::u16string_view kExceptionLabel = u"TCPServer异常：";
+constexpr std::u16string_view kListenExceptionLabel = u"TCPServer侦听异常：";
+
+// The first message of a connection that is an HTTP request is refused.
+constexpr std::u16string_view kHttpRefused = u"HTTP request refused";
+
+constexpr std::uint32_t kPortCount = 65536;
+
+}  // namespace
+
+CommandServer::CommandServer(ServerRole role, std::uint16_t& port, CommandServerEvents events,
+                             std::string bind_address)
+    : role_(role), port_(port), events_(std::move(events)) {
+  TcpServerEvents tcp_events;
+  if (role_ == ServerRole::Game) tcp_events.connect = [this] { WriteLine(kConnectLabel, EventDateTimeNow()); };
+  tcp_events.disconnect = [this] {
+    WriteLine(role_ == ServerRole::Entry ? kEntryDisconnectLabel : kGameDisconnectLabel, EventDateTimeNow());
+  };
+  tcp_events.exception = [this](std::u16string_view message) { WriteLine(kExceptionLabel, message); };
+  tcp_events.listen_exception = [this](std::u16string_view message) { WriteLine(kListenExceptionLabel, message); };
+  tcp_events.execute = [this](std::string_view message, bool first_message) {
+    // A web page can make the player's browser send an HTTP request to this
+    // port and choose its body; refuse such a connection before the body
+    // arrives as a message of its own.
+    if (first_message && LooksLikeHttpRequest(message)) throw CommandError(std::u16string(kHttpRefused));
+    auto result = HandleCommandMessage(role_, message, events_, [this] { return tcp_->ConnectionCount(); });
+    return PassResult{std::move(result.reply), result.close_connection};
+  };
+  tcp_ = std::make_unique<TcpServer>(std::move(bind_address), role_ == ServerRole::Game ? 1 : 0, std::move(tcp_events));
+}
+
+CommandServer::~CommandServer() = default;  // the component stops itself
+
+void CommandServer::Start() {
+  if (tcp_->Active()) return;
+  std::u16string last_error;
+  for (std::uint32_t attempt = 0; attempt < kPortCount; ++attempt) {
+    try {
+      tcp_->Activate(port_);
+      return;
+    } catch (const std::exception& e) {
+      last_error = ErrorMessage(e);
+      ++port_;  // wraps from 65535 to 0
+    }
+  }
+  WriteLine(kListenExceptionLabel, last_error);
+}
+
+void CommandServer::Stop() { tcp_->Deactivate(); }
+bool CommandServer::Active() const { return tcp_->Active(); }
+std::size_t CommandServer::ConnectionCount() const { return tcp_->ConnectionCount(); }
+std::uint16_t CommandServer::Port() const { return tcp_->Port(); }
+
+void CommandServer::WriteLine(std::u16string_view label, std::u16string_view rest) const {
+  std::u16string line(label);
+  line += rest;
+  if (events_.debug_output) {
+    events_.debug_output(line);
+  } else {
+    const std::string text = ToUtf8(line) + "\n";
+    std::fwrite(text.data(), 1, text.size(), stderr);
+  }
+}
+
+}  // namespace quorvel::commands

@@ -1,0 +1,144 @@
+#include "loopback_client.h"
+
+#include <gtest/gtest.h>
+
+#ifndef _WIN32
+#include <sys/resource.h>
+#endif
+
+#include "common/ansi_text.h"
+
+namespace quorvel::commands::testing {
+
+LoopbackClient::LoopbackClient(std::uint16_t port) {
+  socket_.connect({asio::ip::make_address_v4("127.0.0.1"), port});
+}
+
+void LoopbackClient::Send(std::string_view bytes) { asio::write(socket_, asio::buffer(bytes)); }
+
+std::string LoopbackClient::Read(std::size_t count) {
+  std::string data(count, '\0');
+  std::size_t got = 0;
+  asio::error_code result = asio::error::would_block;
+  asio::async_read(socket_, asio::buffer(data), [&](const asio::error_code& ec, std::size_t n) {
+    result = ec;
+    got = n;
+  });
+  io_.restart();
+  io_.run_for(kGuard);
+  if (result == asio::error::would_block) {
+    socket_.cancel();
+    io_.restart();
+    io_.run();
+    ADD_FAILURE() << "timed out waiting for " << count << " bytes";
+  } else if (result) {
+    ADD_FAILURE() << "connection ended after " << got << " of " << count << " bytes: " << result.message();
+  }
+  data.resize(got);
+  return data;
+}
+
+std::string LoopbackClient::ReadUntilClosed() {
+  std::string data;
+  bool closed = false;
+  std::function<void()> read_more;
+  char chunk[65536];
+  read_more = [&] {
+    socket_.async_read_some(asio::buffer(chunk), [&](const asio::error_code& ec, std::size_t n) {
+      data.append(chunk, n);
+      if (ec) {
+        closed = true;
+        return;
+      }
+      read_more();
+    });
+  };
+  read_more();
+  io_.restart();
+  io_.run_for(kGuard);
+  if (!closed) {
+    socket_.cancel();
+    io_.restart();
+    io_.run();
+    ADD_FAILURE() << "the server did not close the connection";
+  }
+  return data;
+}
+
+void LoopbackClient::Close() {
+  asio::error_code ignored;
+  socket_.close(ignored);
+}
+
+CommandServerEvents Recorder::Events() {
+  CommandServerEvents events;
+  events.navigate = [this](std::u16string address) {
+    std::lock_guard lock(mutex_);
+    navigations_.push_back(std::move(address));
+    changed_.notify_all();
+  };
+  events.show_balloon = [this](std::u16string title, std::u16string text, std::optional<BalloonIcon> icon) {
+    std::lock_guard lock(mutex_);
+    balloons_.push_back({std::move(title), std::move(text), icon});
+    changed_.notify_all();
+  };
+  events.debug_output = [this](std::u16string_view line) {
+    std::lock_guard lock(mutex_);
+    lines_.emplace_back(line);
+    changed_.notify_all();
+  };
+  return events;
+}
+
+std::vector<std::u16string> Recorder::Lines() const {
+  std::lock_guard lock(mutex_);
+  return lines_;
+}
+std::vector<std::u16string> Recorder::Navigations() const {
+  std::lock_guard lock(mutex_);
+  return navigations_;
+}
+std::vector<Balloon> Recorder::Balloons() const {
+  std::lock_guard lock(mutex_);
+  return balloons_;
+}
+
+std::size_t Recorder::CountLines(std::u16string_view prefix, std::size_t from) const {
+  std::lock_guard lock(mutex_);
+  std::size_t count = 0;
+  for (std::size_t i = from; i < lines_.size(); ++i) count += lines_[i].starts_with(prefix) ? 1 : 0;
+  return count;
+}
+
+void Recorder::WaitFor(const std::function<bool()>& done) const {
+  std::unique_lock lock(mutex_);
+  if (!changed_.wait_for(lock, kGuard, done)) ADD_FAILURE() << "timed out waiting for a server event";
+}
+
+void Recorder::WaitForLines(std::u16string_view prefix, std::size_t count, std::size_t from) const {
+  WaitFor([&] {
+    std::size_t seen = 0;
+    for (std::size_t i = from; i < lines_.size(); ++i) seen += lines_[i].starts_with(prefix) ? 1 : 0;
+    return seen >= count;
+  });
+}
+void Recorder::WaitForNavigations(std::size_t count) const {
+  WaitFor([&] { return navigations_.size() >= count; });
+}
+void Recorder::WaitForBalloons(std::size_t count) const {
+  WaitFor([&] { return balloons_.size() >= count; });
+}
+
+std::string Wire(std::u16string_view command) { return ToUtf16Le(command); }
+
+void RaiseDescriptorLimit() {
+#ifndef _WIN32
+  rlimit limit{};
+  if (getrlimit(RLIMIT_NOFILE, &limit) == 0 && limit.rlim_cur < limit.rlim_max) {
+    limit.rlim_cur = limit.rlim_max;
+    setrlimit(RLIMIT_NOFILE, &limit);
+  }
+#endif
+}
+
+}  // namespace quorvel::commands::testing
