@@ -1,0 +1,144 @@
+#include <gio/gdesktopappinfo.h>
+#include <gtest/gtest.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <cstdio>
+#include <cstdlib>
+
+#include "common/ansi_text.h"
+#include "tests/gtk_services/test_home.h"
+#include "toolkit/gtk/services/linux_services.h"
+
+namespace quorvel::tk::gtk {
+namespace {
+
+using shell::SpecialFolder;
+using test::TestHome;
+
+std::u16string U(const std::string& s) { return FromUtf8(s); }
+
+// The exit status of `command`, run by the shell.
+int RunShell(const std::string& command) {
+  const int status = std::system(command.c_str());
+  return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+}
+
+class ShellServicesTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    desktop_ = TestHome() + "/Schreibtisch " + ::testing::UnitTest::GetInstance()->current_test_info()->name();
+    test::MakeDirs(desktop_);
+    test::SetDesktopDir(desktop_);
+  }
+  std::unique_ptr<shell::ShellServices> services_ = MakeShellServices();
+  std::string desktop_;
+};
+
+TEST_F(ShellServicesTest, FoldersComeFromTheXdgDirectories) {
+  EXPECT_EQ(services_->FolderPath(SpecialFolder::DesktopDirectory), U(desktop_));
+  EXPECT_EQ(services_->FolderPath(SpecialFolder::Desktop), U(desktop_));
+  EXPECT_EQ(services_->FolderPath(SpecialFolder::Programs), U(test::DataHome() + "/applications"));
+  EXPECT_EQ(services_->FolderPath(SpecialFolder::Startup), U(test::ConfigHome() + "/autostart"));
+  // Named, not made.
+  EXPECT_FALSE(services_->FileExists(U(test::ConfigHome() + "/autostart")));
+}
+
+TEST_F(ShellServicesTest, ADesktopElsewhereIsFollowed) {
+  const std::string other = TestHome() + "/Bureau";
+  test::SetDesktopDir(other);
+  EXPECT_EQ(services_->FolderPath(SpecialFolder::Desktop), U(other));
+}
+
+TEST_F(ShellServicesTest, NamesAndSeparator) {
+  EXPECT_EQ(services_->PathSeparator(), u'/');
+  EXPECT_EQ(services_->LinkFileName(u"奇域 Quorvel"), u"奇域 Quorvel.desktop");
+}
+
+TEST_F(ShellServicesTest, ExecutablePathIsThisProgram) {
+  const std::string path = ToUtf8(services_->ExecutablePath());
+  ASSERT_FALSE(path.empty());
+  EXPECT_EQ(path.front(), '/');
+  struct stat a {}, b {};
+  ASSERT_EQ(stat(path.c_str(), &a), 0);
+  ASSERT_EQ(stat("/proc/self/exe", &b), 0);
+  EXPECT_EQ(a.st_ino, b.st_ino);
+  EXPECT_TRUE(services_->FileExists(services_->ExecutablePath()));
+  EXPECT_FALSE(services_->FileExists(U(desktop_ + "/none")));
+}
+
+TEST_F(ShellServicesTest, ShortcutIsAValidExecutableLauncher) {
+  const std::string target = TestHome() + "/My Games/bin/quorvel \"beta\"";
+  shell::ShortcutSpec spec;
+  spec.link_path = U(desktop_ + "/奇域 Quorvel.desktop");
+  spec.target_path = U(target);
+  spec.description = u"启动奇域";
+  ASSERT_TRUE(services_->WriteShortcut(spec));
+
+  const std::string file = desktop_ + "/奇域 Quorvel.desktop";
+  const std::string text = test::ReadFile(file);
+  EXPECT_NE(text.find("[Desktop Entry]\n"), std::string::npos) << text;
+  EXPECT_NE(text.find("\nType=Application\n"), std::string::npos) << text;
+  EXPECT_NE(text.find("\nName=奇域 Quorvel\n"), std::string::npos) << text;
+  EXPECT_NE(text.find("\nComment=启动奇域\n"), std::string::npos) << text;
+  EXPECT_NE(text.find("\nExec=\"" + TestHome() + "/My Games/bin/quorvel \\\\\"beta\\\\\"\"\n"), std::string::npos)
+      << text;
+  EXPECT_NE(text.find("\nIcon=/"), std::string::npos) << text;
+
+  struct stat st {};
+  ASSERT_EQ(stat(file.c_str(), &st), 0);
+  EXPECT_EQ(st.st_mode & 07777, 0755u);
+  EXPECT_EQ(RunShell("desktop-file-validate '" + file + "' >&2"), 0);
+}
+
+TEST_F(ShellServicesTest, ExecParsesBackToTheTarget) {
+  // GIO's desktop entry reader and GLib's argument splitter give back the
+  // one path that was written.
+  const std::string dir = TestHome() + "/a b/$x/`y`/\"q\"/c\\d";
+  const std::string target = dir + "/quor vel";
+  test::WriteFile(target, "#!/bin/sh\n");
+  chmod(target.c_str(), 0755);
+  shell::ShortcutSpec spec;
+  spec.link_path = U(desktop_ + "/q.desktop");
+  spec.target_path = U(target);
+  ASSERT_TRUE(services_->WriteShortcut(spec));
+  GDesktopAppInfo* info = g_desktop_app_info_new_from_filename((desktop_ + "/q.desktop").c_str());
+  ASSERT_NE(info, nullptr);
+  // The Exec value after the key file's unescaping, split as the rules say.
+  gchar** argv = nullptr;
+  ASSERT_TRUE(g_shell_parse_argv(g_app_info_get_commandline(G_APP_INFO(info)), nullptr, &argv, nullptr));
+  ASSERT_EQ(g_strv_length(argv), 1u);
+  EXPECT_EQ(std::string(argv[0]), target);
+  g_strfreev(argv);
+  EXPECT_EQ(std::string(g_app_info_get_display_name(G_APP_INFO(info))), "q");
+  g_object_unref(info);
+}
+
+TEST_F(ShellServicesTest, AnExistingFileIsLeftUntouched) {
+  const std::string file = desktop_ + "/Quorvel.desktop";
+  test::WriteFile(file, "mine\n");
+  chmod(file.c_str(), 0600);
+  shell::ShortcutSpec spec;
+  spec.link_path = U(file);
+  spec.target_path = u"/opt/quorvel";
+  EXPECT_FALSE(services_->WriteShortcut(spec));
+  EXPECT_EQ(test::ReadFile(file), "mine\n");
+  struct stat st {};
+  ASSERT_EQ(stat(file.c_str(), &st), 0);
+  EXPECT_EQ(st.st_mode & 07777, 0600u);
+}
+
+TEST_F(ShellServicesTest, AShortcutInAMissingFolderFails) {
+  shell::ShortcutSpec spec;
+  spec.link_path = U(desktop_ + "/nowhere/Quorvel.desktop");
+  spec.target_path = u"/opt/quorvel";
+  EXPECT_FALSE(services_->WriteShortcut(spec));
+}
+
+TEST_F(ShellServicesTest, ShowDesktopWithoutADisplayFails) {
+  // No display was opened in this process.
+  EXPECT_FALSE(services_->ShowDesktop());
+}
+
+}  // namespace
+}  // namespace quorvel::tk::gtk

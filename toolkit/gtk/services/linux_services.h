@@ -1,0 +1,20 @@
+#pragma once
+// The Linux implementations of the tray icon, the balloons and the shell
+// services, for the GTK backend to hand out.
+#include <memory>
+
+#include <webkit2/webkit2.h>
+
+#include "shell/desktop_icon_locator.h"
+#include "shell/shell_services.h"
+#include "shell/url_cache.h"
+#include "toolkit/tray_icon.h"
+
+namespace quorvel::tk::gtk {
+
+std::unique_ptr<tk::TrayIconPeer> MakeTrayIconPeer(tk::TrayIcon& icon);
+std::unique_ptr<shell::ShellServices> MakeShellServices();
+std::unique_ptr<shell::UrlCache> MakeUrlCache(WebKitWebsiteDataManager* manager);
+std::unique_ptr<shell::DesktopItemList> OpenDesktopItemList();
+
+}  // namespace quorvel::tk::gtk

@@ -1,0 +1,115 @@
+// Shell services on a freedesktop desktop: XDG folders, .desktop launchers,
+// EWMH show-desktop and the default browser through GIO.
+#include <fcntl.h>
+#include <gio/gio.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <cerrno>
+
+#include "common/ansi_text.h"
+#include "toolkit/gtk/services/desktop_entry.h"
+#include "toolkit/gtk/services/linux_paths.h"
+#include "toolkit/gtk/services/show_desktop.h"
+#include "toolkit/gtk/services/linux_services.h"
+
+namespace quorvel::tk::gtk {
+namespace {
+
+bool WriteAll(int fd, const std::string& data) {
+  size_t done = 0;
+  while (done < data.size()) {
+    const ssize_t n = write(fd, data.data() + done, data.size() - done);
+    if (n < 0) {
+      if (errno == EINTR) continue;
+      return false;
+    }
+    done += static_cast<size_t>(n);
+  }
+  return true;
+}
+
+class LinuxShellServices : public shell::ShellServices {
+ public:
+  std::u16string ExecutablePath() override { return FromUtf8(ExecutablePathUtf8()); }
+
+  std::optional<std::u16string> FolderPath(shell::SpecialFolder folder) override {
+    switch (folder) {
+      case shell::SpecialFolder::DesktopDirectory:
+      case shell::SpecialFolder::Desktop: {
+        const auto dir = UserDesktopDir();
+        if (!dir) return std::nullopt;
+        return FromUtf8(*dir);
+      }
+      case shell::SpecialFolder::Programs:
+        return FromUtf8(UserDataDir() + "/applications");
+      case shell::SpecialFolder::Startup:
+        return FromUtf8(UserConfigDir() + "/autostart");
+    }
+    return std::nullopt;
+  }
+
+  char16_t PathSeparator() const override { return u'/'; }
+
+  std::u16string LinkFileName(std::u16string_view shortcut_name) const override {
+    return std::u16string(shortcut_name) + u".desktop";
+  }
+
+  bool FileExists(std::u16string_view path) override {
+    struct stat st {};
+    return lstat(ToUtf8(path).c_str(), &st) == 0;
+  }
+
+  bool WriteShortcut(const shell::ShortcutSpec& spec) override {
+    const std::string link = ToUtf8(spec.link_path);
+    gchar* base = g_path_get_basename(link.c_str());
+    std::string shown = base;
+    g_free(base);
+    const std::string suffix = ".desktop";
+    if (shown.size() > suffix.size() && shown.compare(shown.size() - suffix.size(), suffix.size(), suffix) == 0) {
+      shown.resize(shown.size() - suffix.size());
+    }
+    DesktopEntryFields fields;
+    fields.name = shown;
+    fields.target = ToUtf8(spec.target_path);
+    fields.comment = ToUtf8(spec.description);
+    fields.icon = AppIconPath();
+    const std::string text = DesktopEntryText(fields);
+
+    // A new file only: an existing one is never touched.
+    const int fd = open(link.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0755);
+    if (fd < 0) return false;
+    const bool written = WriteAll(fd, text);
+    fchmod(fd, 0755);  // the umask must not strip the executable bits
+    const bool closed = close(fd) == 0;
+    if (!written || !closed) {
+      unlink(link.c_str());
+      return false;
+    }
+    MarkTrusted(link);
+    return true;
+  }
+
+  bool ShowDesktop() override { return RequestShowingDesktop(); }
+
+  void OpenUrl(std::u16string_view url) override {
+    GError* error = nullptr;
+    if (!g_app_info_launch_default_for_uri(ToUtf8(url).c_str(), nullptr, &error)) g_clear_error(&error);
+  }
+
+ private:
+  static void MarkTrusted(const std::string& path) {
+    GFile* file = g_file_new_for_path(path.c_str());
+    GError* error = nullptr;
+    if (!g_file_set_attribute_string(file, "metadata::trusted", "true", G_FILE_QUERY_INFO_NONE, nullptr, &error)) {
+      g_clear_error(&error);  // no metadata store: nothing to mark
+    }
+    g_object_unref(file);
+  }
+};
+
+}  // namespace
+
+std::unique_ptr<shell::ShellServices> MakeShellServices() { return std::make_unique<LinuxShellServices>(); }
+
+}  // namespace quorvel::tk::gtk
