@@ -91,6 +91,7 @@ TEST_F(LoadTest, PeerClosingWhileTheReplyIsWrittenEndsOnlyThatConnection) {
       }
     }
   }
+  testing::WaitUntil([&] { return server.ConnectionCount() == 0; });
   LoopbackClient client(server.Port());
   client.Send(Wire(u"check"));
   EXPECT_EQ(client.Read(7), "count:1");

@@ -74,8 +74,10 @@ void RunCases(ServerRole role, const std::vector<Case>& cases) {
       }
     }
     s.recorder.WaitForLines(disconnect, 1, lines_before);
+    if (!c.exception.empty()) s.recorder.WaitForLines(kException, 1, lines_before);
+    // The connection leaves the list after its lines.
+    testing::WaitUntil([&] { return s.server.ConnectionCount() == (bystander ? 1u : 0u); });
     if (!c.exception.empty()) {
-      s.recorder.WaitForLines(kException, 1, lines_before);
       const auto lines = s.recorder.Lines();
       // The disconnect line comes first, then the exception line.
       ASSERT_GE(lines.size(), lines_before + 2);
@@ -171,6 +173,7 @@ TEST(CommandServer, HttpRequestAsFirstMessageIsClosedWithoutReply) {
   }
   EXPECT_TRUE(s.recorder.Navigations().empty());
   // Only a first message is looked at: later ones are commands as always.
+  testing::WaitUntil([&] { return s.server.ConnectionCount() == 0; });
   LoopbackClient client(s.server.Port());
   client.Send(Wire(u"check"));
   EXPECT_EQ(client.Read(7), "count:1");

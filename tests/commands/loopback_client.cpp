@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include <thread>
+
 #ifndef _WIN32
 #include <sys/resource.h>
 #endif
@@ -127,6 +129,17 @@ void Recorder::WaitForNavigations(std::size_t count) const {
 }
 void Recorder::WaitForBalloons(std::size_t count) const {
   WaitFor([&] { return balloons_.size() >= count; });
+}
+
+void WaitUntil(const std::function<bool()>& condition) {
+  const auto deadline = std::chrono::steady_clock::now() + kGuard;
+  while (!condition()) {
+    if (std::chrono::steady_clock::now() > deadline) {
+      ADD_FAILURE() << "timed out waiting for a server state";
+      return;
+    }
+    std::this_thread::yield();
+  }
 }
 
 std::string Wire(std::u16string_view command) { return ToUtf16Le(command); }

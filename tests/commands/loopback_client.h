@@ -62,6 +62,11 @@ class Recorder {
   std::vector<Balloon> balloons_;
 };
 
+// Waits until `condition` holds, checking it between yields. For states the
+// servers report no event for, such as a connection leaving the list after
+// its disconnect line.
+void WaitUntil(const std::function<bool()>& condition);
+
 // UTF-16LE bytes of a command, as the pages send it.
 std::string Wire(std::u16string_view command);
 
