@@ -2,30 +2,92 @@
 
 #include <gdk/gdkx.h>
 #include <gtk/gtk.h>
+#include <X11/Xatom.h>
 #include <X11/Xlib.h>
 
 namespace quorvel::tk::gtk {
+namespace {
+
+Display* XDisplayOrNull() {
+  GdkDisplay* display = gdk_display_get_default();
+  if (display == nullptr || !GDK_IS_X11_DISPLAY(display)) return nullptr;
+  return GDK_DISPLAY_XDISPLAY(display);
+}
+
+// The window named by `window`'s _NET_SUPPORTING_WM_CHECK, or 0.
+Window CheckWindow(Display* x, Window window) {
+  Atom type = 0;
+  int format = 0;
+  unsigned long count = 0;
+  unsigned long after = 0;
+  unsigned char* data = nullptr;
+  const Atom check = XInternAtom(x, "_NET_SUPPORTING_WM_CHECK", False);
+  Window found = 0;
+  if (XGetWindowProperty(x, window, check, 0, 1, False, XA_WINDOW, &type, &format, &count, &after, &data) == Success &&
+      type == XA_WINDOW && format == 32 && count == 1) {
+    found = static_cast<Window>(reinterpret_cast<unsigned long*>(data)[0]);
+  }
+  if (data != nullptr) XFree(data);
+  return found;
+}
+
+bool Supports(Display* x) {
+  const Window root = DefaultRootWindow(x);
+  const Window wm = CheckWindow(x, root);
+  if (wm == 0) return false;
+  // A stale property outlives its window manager: the check window must exist
+  // and name itself.
+  gdk_x11_display_error_trap_push(gdk_display_get_default());
+  const Window self = CheckWindow(x, wm);
+  gdk_x11_display_error_trap_pop_ignored(gdk_display_get_default());
+  if (self != wm) return false;
+
+  const Atom supported = XInternAtom(x, "_NET_SUPPORTED", False);
+  const Atom wanted = XInternAtom(x, "_NET_SHOWING_DESKTOP", False);
+  bool listed = false;
+  long offset = 0;
+  for (;;) {
+    Atom type = 0;
+    int format = 0;
+    unsigned long count = 0;
+    unsigned long after = 0;
+    unsigned char* data = nullptr;
+    if (XGetWindowProperty(x, root, supported, offset, 1024, False, XA_ATOM, &type, &format, &count, &after, &data) !=
+        Success) {
+      break;
+    }
+    if (type == XA_ATOM && format == 32) {
+      const auto* atoms = reinterpret_cast<unsigned long*>(data);
+      for (unsigned long i = 0; i < count; ++i) listed = listed || atoms[i] == wanted;
+    }
+    if (data != nullptr) XFree(data);
+    if (listed || after == 0 || count == 0) break;
+    offset += static_cast<long>(count);
+  }
+  return listed;
+}
+
+}  // namespace
+
+bool WindowManagerSupportsShowingDesktop() {
+  Display* x = XDisplayOrNull();
+  return x != nullptr && Supports(x);
+}
 
 bool RequestShowingDesktop() {
-  GdkDisplay* display = gdk_display_get_default();
-  if (display == nullptr || !GDK_IS_X11_DISPLAY(display)) return false;
-  GdkScreen* screen = gdk_display_get_default_screen(display);
-  // True only while a window manager runs and lists the hint in _NET_SUPPORTED.
-  if (!gdk_x11_screen_supports_net_wm_hint(screen, gdk_atom_intern_static_string("_NET_SHOWING_DESKTOP"))) {
-    return false;
-  }
-  Display* xdisplay = GDK_DISPLAY_XDISPLAY(display);
-  const Window root = DefaultRootWindow(xdisplay);
+  Display* x = XDisplayOrNull();
+  if (x == nullptr || !Supports(x)) return false;
+  const Window root = DefaultRootWindow(x);
   XEvent event{};
   event.xclient.type = ClientMessage;
   event.xclient.send_event = True;
-  event.xclient.display = xdisplay;
+  event.xclient.display = x;
   event.xclient.window = root;
-  event.xclient.message_type = gdk_x11_get_xatom_by_name_for_display(display, "_NET_SHOWING_DESKTOP");
+  event.xclient.message_type = XInternAtom(x, "_NET_SHOWING_DESKTOP", False);
   event.xclient.format = 32;
   event.xclient.data.l[0] = 1;
-  const Status sent = XSendEvent(xdisplay, root, False, SubstructureRedirectMask | SubstructureNotifyMask, &event);
-  XFlush(xdisplay);
+  const Status sent = XSendEvent(x, root, False, SubstructureRedirectMask | SubstructureNotifyMask, &event);
+  XFlush(x);
   return sent != 0;
 }
 

@@ -60,12 +60,13 @@ class LinuxTrayIconPeer : public TrayIconPeer {
     const std::string title = ToUtf8(icon_.BalloonTitle);
     const std::string body = ToUtf8(icon_.BalloonHint);
     const char* icon_name = BalloonIconName(icon_.BalloonFlag);
-    if (notification_ == nullptr) {
-      notification_ = notify_notification_new(title.c_str(), body.c_str(), icon_name);
-    } else {
-      // The new balloon replaces the one shown before, as a balloon does.
-      notify_notification_update(notification_, title.c_str(), body.c_str(), icon_name);
+    // The new balloon takes the place of the one shown before, as a balloon
+    // does; a fresh notification carries nothing over from the old one.
+    if (notification_ != nullptr) {
+      notify_notification_close(notification_, nullptr);
+      g_object_unref(notification_);
     }
+    notification_ = notify_notification_new(title.c_str(), body.c_str(), icon_name);
     GError* error = nullptr;
     if (!notify_notification_show(notification_, &error)) {
       std::string line = "tray: no notification service, balloon not shown";
