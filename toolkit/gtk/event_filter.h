@@ -1,0 +1,45 @@
+#pragma once
+// The application-wide message filter on GTK: every event GDK takes from
+// the display passes here before GTK dispatches it. Key presses, mouse
+// presses and releases and the context-menu keys are translated into the
+// layer's messages, addressed to the window they are meant for, and offered
+// to the application's filter; an event whose message it marks handled is
+// dropped, so neither GTK nor a page sees it.
+#include <vector>
+
+#include <gdk/gdk.h>
+
+#include "toolkit/messages.h"
+
+namespace quorvel::tk::gtk {
+
+inline constexpr std::uint32_t WM_SYSKEYUP = 0x0105;
+inline constexpr std::uint32_t WM_MBUTTONDBLCLK = 0x0209;
+
+void InstallEventFilter();
+
+// The messages `event` stands for, in the order the filter is offered them;
+// none for events outside the launcher's windows (the platform's own
+// dialogs) and for events the layer has no message for.
+std::vector<Message> TranslateEvent(const GdkEvent* event);
+
+// GetKeyState for the event being filtered or dispatched: negative when
+// `vk` is down.
+short KeyState(int vk);
+
+// The dialog keyboard step: when `msg` is addressed to `dialog` or a window
+// inside it, the event it came from is dispatched to GTK now (once) and the
+// step reports that it took it.
+bool DialogStep(WindowHandle dialog, const Message& msg);
+
+// While a modal dialog of the platform runs, its events bypass the filter
+// (as a system message box's own loop does).
+class ModalScope {
+ public:
+  ModalScope();
+  ~ModalScope();
+  ModalScope(const ModalScope&) = delete;
+  ModalScope& operator=(const ModalScope&) = delete;
+};
+
+}  // namespace quorvel::tk::gtk

@@ -1,0 +1,232 @@
+#include "toolkit/gtk/form_peer.h"
+
+#include <algorithm>
+
+#include "common/ansi_text.h"
+#include "toolkit/application.h"
+#include "toolkit/gtk/paint.h"
+#include "toolkit/gtk/widget_handles.h"
+#include "toolkit/gtk/window_shape.h"
+
+namespace quorvel::tk::gtk {
+
+GtkFormPeer::GtkFormPeer(Form& form)
+    : form_(form), window_(gtk_window_new(GTK_WINDOW_TOPLEVEL)), surface_(form) {
+  gtk_window_set_decorated(GTK_WINDOW(window_), FALSE);
+  TagWidget(window_, form.Handle());
+  gtk_container_add(GTK_CONTAINER(window_), surface_.Layout());
+  gtk_window_set_title(GTK_WINDOW(window_), ToUtf8(form.Caption()).c_str());
+  ApplyBounds();
+  g_signal_connect(window_, "configure-event", G_CALLBACK(OnConfigure), this);
+  g_signal_connect(window_, "window-state-event", G_CALLBACK(OnWindowState), this);
+  g_signal_connect(window_, "delete-event", G_CALLBACK(OnDelete), this);
+  g_signal_connect(window_, "realize", G_CALLBACK(OnRealize), this);
+  if (form.Visible()) Show();
+}
+
+GtkFormPeer::~GtkFormPeer() {
+  if (shape_idle_ != 0) g_source_remove(shape_idle_);
+  g_signal_handlers_disconnect_by_data(window_, this);
+  gtk_widget_destroy(window_);
+}
+
+GtkWindow* WindowOf(const Form* form) {
+  auto* peer = form != nullptr ? dynamic_cast<GtkFormPeer*>(form->Peer()) : nullptr;
+  return peer != nullptr ? peer->Window() : nullptr;
+}
+
+void GtkFormPeer::Changed(Change change) {
+  switch (change) {
+    case Change::Bounds:
+      if (!following_platform_) ApplyBounds();
+      break;
+    case Change::Visible:
+      if (form_.Visible()) {
+        Show();
+      } else {
+        gtk_widget_hide(window_);
+      }
+      break;
+    case Change::Text:
+      gtk_window_set_title(GTK_WINDOW(window_), ToUtf8(form_.Caption()).c_str());
+      break;
+    case Change::Color:
+      gtk_widget_queue_draw(surface_.Layout());
+      ContentChanged();
+      break;
+    case Change::WindowState:
+      if (!following_platform_) ApplyWindowState();
+      break;
+    case Change::Cursor:
+      ApplyCursor();
+      break;
+    case Change::Style:
+      ApplyStyle();
+      ApplyShape();
+      break;
+    default:
+      break;
+  }
+}
+
+void GtkFormPeer::ApplyBounds() {
+  const Rect& b = form_.Bounds();
+  gtk_window_move(GTK_WINDOW(window_), b.left, b.top);
+  gtk_window_resize(GTK_WINDOW(window_), std::max(1, b.width), std::max(1, b.height));
+}
+
+void GtkFormPeer::ApplyStyle() {
+  GtkWindow* w = GTK_WINDOW(window_);
+  gtk_window_set_keep_above(w, form_.StayOnTop());
+  // The main window carries the application's taskbar entry, an "app
+  // window" one of its own; every other window none.
+  const bool own_entry = Application::Instance().MainForm() == &form_ || form_.AppWindow();
+  gtk_window_set_skip_taskbar_hint(w, !own_entry);
+  gtk_window_set_skip_pager_hint(w, !own_entry);
+}
+
+void GtkFormPeer::ApplyWindowState() {
+  GtkWindow* w = GTK_WINDOW(window_);
+  switch (form_.GetWindowState()) {
+    case WindowState::Minimized:
+      gtk_window_iconify(w);
+      break;
+    case WindowState::Maximized:
+      gtk_window_deiconify(w);
+      gtk_window_maximize(w);
+      break;
+    case WindowState::Normal:
+      gtk_window_deiconify(w);
+      gtk_window_unmaximize(w);
+      break;
+  }
+}
+
+void GtkFormPeer::ApplyCursor() {
+  GdkWindow* gw = gtk_widget_get_window(window_);
+  if (gw == nullptr) return;
+  GdkCursor* cursor =
+      form_.Cursor() == crHourGlass ? gdk_cursor_new_from_name(gdk_window_get_display(gw), "wait") : nullptr;
+  gdk_window_set_cursor(gw, cursor);
+  if (cursor != nullptr) g_object_unref(cursor);
+  // The hourglass is set before work that holds the UI thread: show it now.
+  gdk_display_flush(gdk_window_get_display(gw));
+}
+
+void GtkFormPeer::Show() {
+  ApplyStyle();
+  gtk_widget_realize(window_);
+  ApplyShape();
+  ApplyBounds();
+  gtk_window_present(GTK_WINDOW(window_));
+  if (form_.GetWindowState() != WindowState::Normal) ApplyWindowState();
+  FocusControl(form_.FocusedControl());
+}
+
+void GtkFormPeer::ContentChanged() {
+  if (!form_.TransparentColor() || shape_idle_ != 0 || !gtk_widget_get_realized(window_)) return;
+  shape_idle_ = g_idle_add_full(
+      G_PRIORITY_HIGH_IDLE,
+      [](gpointer self) -> gboolean {
+        auto* peer = static_cast<GtkFormPeer*>(self);
+        peer->shape_idle_ = 0;
+        peer->ApplyShape();
+        return G_SOURCE_REMOVE;
+      },
+      this, nullptr);
+}
+
+void GtkFormPeer::ApplyShape() {
+  GdkWindow* gw = gtk_widget_get_window(window_);
+  if (gw == nullptr) return;
+  shaped_width_ = form_.Width();
+  shaped_height_ = form_.Height();
+  if (!form_.TransparentColor() || form_.Width() <= 0 || form_.Height() <= 0) {
+    gdk_window_shape_combine_region(gw, nullptr, 0, 0);
+    return;
+  }
+  cairo_surface_t* image = cairo_image_surface_create(CAIRO_FORMAT_ARGB32, form_.Width(), form_.Height());
+  cairo_t* cr = cairo_create(image);
+  RenderWindow(cr, form_, form_.TransparentColorValue());
+  cairo_destroy(cr);
+  cairo_region_t* region = KeyedShape(image, form_.TransparentColorValue());
+  cairo_surface_destroy(image);
+  gdk_window_shape_combine_region(gw, region, 0, 0);
+  cairo_region_destroy(region);
+}
+
+void GtkFormPeer::BeginDrag(LResult hit) {
+  guint button = 1;
+  gint x = 0, y = 0;
+  guint32 time = GDK_CURRENT_TIME;
+  GdkEvent* event = gtk_get_current_event();
+  if (event != nullptr && (event->type == GDK_BUTTON_PRESS || event->type == GDK_2BUTTON_PRESS)) {
+    button = event->button.button;
+    x = static_cast<gint>(event->button.x_root);
+    y = static_cast<gint>(event->button.y_root);
+    time = event->button.time;
+  } else {
+    GdkDisplay* display = gtk_widget_get_display(window_);
+    gdk_device_get_position(gdk_seat_get_pointer(gdk_display_get_default_seat(display)), nullptr, &x, &y);
+  }
+  if (event != nullptr) gdk_event_free(event);
+  GtkWindow* w = GTK_WINDOW(window_);
+  GdkWindowEdge edge;
+  switch (hit) {
+    case HTCAPTION: gtk_window_begin_move_drag(w, static_cast<gint>(button), x, y, time); return;
+    case HTLEFT: edge = GDK_WINDOW_EDGE_WEST; break;
+    case HTRIGHT: edge = GDK_WINDOW_EDGE_EAST; break;
+    case HTTOP: edge = GDK_WINDOW_EDGE_NORTH; break;
+    case HTTOPLEFT: edge = GDK_WINDOW_EDGE_NORTH_WEST; break;
+    case HTTOPRIGHT: edge = GDK_WINDOW_EDGE_NORTH_EAST; break;
+    case HTBOTTOM: edge = GDK_WINDOW_EDGE_SOUTH; break;
+    case HTBOTTOMLEFT: edge = GDK_WINDOW_EDGE_SOUTH_WEST; break;
+    case HTBOTTOMRIGHT: edge = GDK_WINDOW_EDGE_SOUTH_EAST; break;
+    default: return;
+  }
+  gtk_window_begin_resize_drag(w, edge, static_cast<gint>(button), x, y, time);
+}
+
+gboolean GtkFormPeer::OnConfigure(GtkWidget*, GdkEventConfigure* event, gpointer self) {
+  auto* peer = static_cast<GtkFormPeer*>(self);
+  // Moves and sizes made by the window manager (or a drag): the model follows.
+  peer->following_platform_ = true;
+  Application::Instance().HandleEvent(
+      [&] { peer->form_.SetBoundsFromPlatform({event->x, event->y, event->width, event->height}); });
+  peer->following_platform_ = false;
+  if (peer->form_.TransparentColor() && (event->width != peer->shaped_width_ || event->height != peer->shaped_height_))
+    peer->ApplyShape();
+  return FALSE;
+}
+
+gboolean GtkFormPeer::OnWindowState(GtkWidget*, GdkEventWindowState* event, gpointer self) {
+  auto* peer = static_cast<GtkFormPeer*>(self);
+  // A hidden window keeps the state it had (a minimised window hidden to the
+  // tray is still minimised when it comes back).
+  if ((event->new_window_state & GDK_WINDOW_STATE_WITHDRAWN) != 0 || !peer->form_.Visible()) return FALSE;
+  if ((event->changed_mask & (GDK_WINDOW_STATE_ICONIFIED | GDK_WINDOW_STATE_MAXIMIZED)) == 0) return FALSE;
+  WindowState state = WindowState::Normal;
+  if ((event->new_window_state & GDK_WINDOW_STATE_ICONIFIED) != 0)
+    state = WindowState::Minimized;
+  else if ((event->new_window_state & GDK_WINDOW_STATE_MAXIMIZED) != 0)
+    state = WindowState::Maximized;
+  peer->following_platform_ = true;
+  Application::Instance().HandleEvent([&] { peer->form_.SetWindowState(state); });
+  peer->following_platform_ = false;
+  return FALSE;
+}
+
+gboolean GtkFormPeer::OnDelete(GtkWidget*, GdkEvent*, gpointer self) {
+  auto* peer = static_cast<GtkFormPeer*>(self);
+  // The window manager's close button or Alt+F4: the form's own close.
+  Application::Instance().HandleEvent([&] { peer->form_.Close(); });
+  return TRUE;
+}
+
+void GtkFormPeer::OnRealize(GtkWidget*, gpointer self) {
+  auto* peer = static_cast<GtkFormPeer*>(self);
+  peer->ApplyShape();
+  peer->ApplyCursor();
+}
+
+}  // namespace quorvel::tk::gtk

@@ -1,0 +1,46 @@
+#pragma once
+// A form as an undecorated top-level GtkWindow holding its surface.
+#include <gtk/gtk.h>
+
+#include "toolkit/form.h"
+#include "toolkit/gtk/surface.h"
+
+namespace quorvel::tk::gtk {
+
+class GtkFormPeer : public tk::FormPeer, public SurfaceHolder {
+ public:
+  explicit GtkFormPeer(Form& form);
+  ~GtkFormPeer() override;
+
+  void Changed(Change change) override;
+  void BeginDrag(LResult hit) override;
+  Surface& GetSurface() override { return surface_; }
+  void ContentChanged() override;
+
+  GtkWindow* Window() const { return GTK_WINDOW(window_); }
+  // Cuts the colour key out of the window now (when it has one).
+  void ApplyShape();
+
+ private:
+  void Show();
+  void ApplyBounds();
+  void ApplyStyle();
+  void ApplyWindowState();
+  void ApplyCursor();
+  static gboolean OnConfigure(GtkWidget*, GdkEventConfigure* event, gpointer self);
+  static gboolean OnWindowState(GtkWidget*, GdkEventWindowState* event, gpointer self);
+  static gboolean OnDelete(GtkWidget*, GdkEvent*, gpointer self);
+  static void OnRealize(GtkWidget*, gpointer self);
+
+  Form& form_;
+  GtkWidget* window_;
+  Surface surface_;
+  guint shape_idle_ = 0;
+  int shaped_width_ = -1, shaped_height_ = -1;
+  bool following_platform_ = false;  // the model is being told what the platform did
+};
+
+// The GtkWindow of a form, or nullptr.
+GtkWindow* WindowOf(const Form* form);
+
+}  // namespace quorvel::tk::gtk

@@ -1,0 +1,195 @@
+#include "toolkit/gtk/gtk_backend.h"
+
+#include <cstdio>
+#include <cstdlib>
+#include <ctime>
+
+#include <gtk/gtk.h>
+
+#include "common/ansi_text.h"
+#include "toolkit/application.h"
+#include "toolkit/gtk/event_filter.h"
+#include "toolkit/gtk/form_peer.h"
+#include "toolkit/gtk/linux_services.h"
+#include "toolkit/gtk/pictures.h"
+#include "toolkit/gtk/timer_peer.h"
+#include "toolkit/gtk/web_engine.h"
+#include "toolkit/gtk/web_view_peer.h"
+#include "toolkit/gtk/widget_peers.h"
+#include "toolkit/gtk/windowless_peers.h"
+#include "toolkit/mouse_routing.h"
+#include "webview/web_browser.h"
+
+namespace quorvel::tk::gtk {
+
+namespace {
+// The application's icon, for the taskbar entries and the window list.
+void SetApplicationIcon() {
+  for (const char* name : {"app_icon_48.png", "app_icon.png"}) {
+    for (const std::string& dir : AssetDirectories()) {
+      const std::string path = dir + "/" + name;
+      if (g_file_test(path.c_str(), G_FILE_TEST_EXISTS) && gtk_window_set_default_icon_from_file(path.c_str(), nullptr))
+        return;
+    }
+  }
+}
+}  // namespace
+
+GtkBackend::GtkBackend() {
+  InstallEventFilter();
+  InstallCompactWidgetStyle();
+  SetApplicationIcon();
+}
+
+GtkBackend::~GtkBackend() {
+  // GTK's own dispatch again, without the filter.
+  gdk_event_handler_set([](GdkEvent* event, gpointer) { gtk_main_do_event(event); }, nullptr, nullptr);
+}
+
+std::unique_ptr<ControlPeer> GtkBackend::CreatePeer(Control& control) {
+  switch (control.Kind()) {
+    case ControlKind::Form: return std::make_unique<GtkFormPeer>(static_cast<Form&>(control));
+    case ControlKind::Panel: return std::make_unique<GtkPanelPeer>(static_cast<Panel&>(control));
+    case ControlKind::Image: return std::make_unique<ImagePeer>(static_cast<Image&>(control));
+    case ControlKind::Label: return std::make_unique<LabelPeer>(static_cast<Label&>(control));
+    case ControlKind::Edit: return std::make_unique<GtkEditPeer>(static_cast<Edit&>(control));
+    case ControlKind::Button: return std::make_unique<GtkButtonPeer>(static_cast<Button&>(control));
+    case ControlKind::Graphic: return std::make_unique<GraphicControlPeer>(static_cast<GraphicControl&>(control));
+    case ControlKind::WebView: return std::make_unique<GtkWebViewPeer>(static_cast<web::WebBrowser&>(control));
+  }
+  return nullptr;
+}
+
+std::unique_ptr<TimerPeer> GtkBackend::CreateTimerPeer(Timer& timer) { return std::make_unique<GtkTimerPeer>(timer); }
+
+std::unique_ptr<TrayIconPeer> GtkBackend::CreateTrayIconPeer(TrayIcon& icon) { return MakeTrayIconPeer(icon); }
+
+Picture GtkBackend::LoadPicture(const std::string& asset_name) { return LoadAssetPicture(asset_name); }
+
+void GtkBackend::RunMessageLoop() {
+  if (quit_requested_) {
+    quit_requested_ = false;
+    return;
+  }
+  gtk_main();
+}
+
+void GtkBackend::QuitMessageLoop() {
+  if (gtk_main_level() > 0)
+    gtk_main_quit();
+  else
+    quit_requested_ = true;  // asked before the loop started: it does not start
+}
+
+void GtkBackend::PostToUiThread(std::function<void()> work) {
+  // An idle source on the main context, so that a post from the UI thread
+  // itself also runs later, as from any other thread; attaching never waits.
+  GSource* source = g_idle_source_new();
+  g_source_set_priority(source, G_PRIORITY_DEFAULT);
+  g_source_set_callback(
+      source,
+      [](gpointer data) -> gboolean {
+        auto* fn = static_cast<std::function<void()>*>(data);
+        try {
+          Application::Instance().HandleEvent(*fn);
+        } catch (...) {
+          std::fputs("posted work failed\n", stderr);
+        }
+        return G_SOURCE_REMOVE;
+      },
+      new std::function<void()>(std::move(work)), [](gpointer data) { delete static_cast<std::function<void()>*>(data); });
+  g_source_attach(source, g_main_context_default());
+  g_source_unref(source);
+}
+
+void GtkBackend::ExitProcess(int code) {
+  std::fflush(nullptr);
+  std::exit(code);
+}
+
+short GtkBackend::GetKeyState(int vk) { return KeyState(vk); }
+
+bool GtkBackend::IsDialogMessage(WindowHandle dialog, Message& msg) { return DialogStep(dialog, msg); }
+
+void GtkBackend::ReleaseCapture() {
+  TheMouseRouter().Forget(TheMouseRouter().Captured());
+  GdkDisplay* display = gdk_display_get_default();
+  if (display != nullptr) gdk_seat_ungrab(gdk_display_get_default_seat(display));
+  if (GtkWidget* grab = gtk_grab_get_current()) gtk_grab_remove(grab);
+}
+
+namespace {
+int RunModal(GtkWidget* dialog) {
+  ModalScope modal;
+  gtk_window_set_keep_above(GTK_WINDOW(dialog), TRUE);
+  const int response = gtk_dialog_run(GTK_DIALOG(dialog));
+  gtk_widget_destroy(dialog);
+  return response;
+}
+}  // namespace
+
+int GtkBackend::AskYesNo(Form* owner, std::u16string_view text, std::u16string_view caption) {
+  GtkWidget* dialog = gtk_message_dialog_new(WindowOf(owner), GTK_DIALOG_MODAL, GTK_MESSAGE_OTHER, GTK_BUTTONS_NONE,
+                                             "%s", ToUtf8(text).c_str());
+  gtk_window_set_title(GTK_WINDOW(dialog), ToUtf8(caption).c_str());
+  gtk_dialog_add_buttons(GTK_DIALOG(dialog), "是", GTK_RESPONSE_YES, "否", GTK_RESPONSE_NO, nullptr);
+  gtk_dialog_set_default_response(GTK_DIALOG(dialog), GTK_RESPONSE_YES);
+  return RunModal(dialog) == GTK_RESPONSE_YES ? IDYES : IDNO;
+}
+
+void GtkBackend::ShowErrorBox(std::u16string_view text) {
+  GtkWidget* dialog = gtk_message_dialog_new(nullptr, GTK_DIALOG_MODAL, GTK_MESSAGE_ERROR, GTK_BUTTONS_NONE, "%s",
+                                             ToUtf8(text).c_str());
+  gtk_window_set_title(GTK_WINDOW(dialog), "Quorvel");
+  gtk_dialog_add_button(GTK_DIALOG(dialog), "确定", GTK_RESPONSE_OK);
+  RunModal(dialog);
+}
+
+namespace {
+GdkMonitor* PrimaryMonitor() {
+  GdkDisplay* display = gdk_display_get_default();
+  if (display == nullptr) return nullptr;
+  GdkMonitor* monitor = gdk_display_get_primary_monitor(display);
+  return monitor != nullptr ? monitor : gdk_display_get_monitor(display, 0);
+}
+Rect FromGdk(const GdkRectangle& r) { return {r.x, r.y, r.width, r.height}; }
+}  // namespace
+
+Rect GtkBackend::WorkArea() {
+  GdkMonitor* monitor = PrimaryMonitor();
+  if (monitor == nullptr) return {};
+  GdkRectangle r;
+  gdk_monitor_get_workarea(monitor, &r);
+  return FromGdk(r);
+}
+
+Rect GtkBackend::ScreenArea() {
+  GdkMonitor* monitor = PrimaryMonitor();
+  if (monitor == nullptr) return {};
+  GdkRectangle r;
+  gdk_monitor_get_geometry(monitor, &r);
+  return FromGdk(r);
+}
+
+void GtkBackend::OutputDebugLine(std::u16string_view line) {
+  std::string text = ToUtf8(line);
+  text += '\n';
+  std::fwrite(text.data(), 1, text.size(), stderr);
+  std::fflush(stderr);
+}
+
+std::int64_t GtkBackend::NowSeconds() { return static_cast<std::int64_t>(std::time(nullptr)); }
+
+shell::ShellServices& GtkBackend::Shell() {
+  if (!shell_) shell_ = MakeShellServices();
+  return *shell_;
+}
+
+shell::UrlCache& GtkBackend::BrowserCache() {
+  if (!cache_) cache_ = MakeUrlCache(LauncherWebsiteDataManager());
+  return *cache_;
+}
+
+std::unique_ptr<shell::DesktopItemList> GtkBackend::OpenDesktopItemList() { return gtk::OpenDesktopItemList(); }
+
+}  // namespace quorvel::tk::gtk

@@ -1,0 +1,26 @@
+// The Linux desktop launcher: GTK 3 and WebKitGTK under the toolkit layer.
+#include <cstdio>
+
+#include <gtk/gtk.h>
+
+#include "app/launcher.h"
+#include "toolkit/gtk/gtk_backend.h"
+#include "toolkit/gtk/web_engine.h"
+
+int main(int argc, char** argv) {
+  // Shaped windows, window moves and the event filter rely on X11; on a
+  // Wayland desktop this runs through XWayland.
+  gdk_set_allowed_backends("x11");
+  quorvel::tk::gtk::PrepareWebEngineEnvironment();
+  g_set_prgname("quorvel");
+  g_set_application_name("Quorvel");
+  if (!gtk_init_check(&argc, &argv)) {
+    std::fputs("quorvel: no X display to show the launcher on (is DISPLAY set?)\n", stderr);
+    return 1;
+  }
+  quorvel::tk::gtk::GtkBackend backend;
+  quorvel::tk::SetCurrentBackend(&backend);
+  const int code = quorvel::RunLauncher();
+  quorvel::tk::SetCurrentBackend(nullptr);
+  return code;
+}

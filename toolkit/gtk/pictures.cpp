@@ -1,0 +1,116 @@
+#include "toolkit/gtk/pictures.h"
+
+#include <unistd.h>
+
+#include <climits>
+#include <mutex>
+#include <unordered_map>
+
+#include <gdk/gdk.h>
+#include <gdk-pixbuf/gdk-pixbuf.h>
+
+#include "toolkit/exception.h"
+
+namespace quorvel::tk::gtk {
+
+namespace {
+
+class PixbufPicture : public PictureData {
+ public:
+  explicit PixbufPicture(cairo_surface_t* surface) : surface_(surface) {}
+  ~PixbufPicture() override { cairo_surface_destroy(surface_); }
+  cairo_surface_t* Surface() const { return surface_; }
+
+ private:
+  cairo_surface_t* surface_;
+};
+
+std::string ExecutableDirectory() {
+  char buffer[PATH_MAX];
+  const ssize_t n = readlink("/proc/self/exe", buffer, sizeof buffer - 1);
+  if (n <= 0) return ".";
+  std::string path(buffer, static_cast<size_t>(n));
+  const auto slash = path.rfind('/');
+  return slash == std::string::npos ? "." : path.substr(0, slash);
+}
+
+// The same file is often asked for more than once (a skin button's normal
+// and pressed pictures are one image): decode it once while it is in use.
+std::mutex g_cache_lock;
+std::unordered_map<std::string, std::weak_ptr<const PixbufPicture>> g_cache;
+
+}  // namespace
+
+std::vector<std::string> AssetDirectories() {
+  const std::string exe_dir = ExecutableDirectory();
+  std::vector<std::string> dirs{exe_dir + "/assets", exe_dir + "/../share/quorvel/assets"};
+#ifdef QUORVEL_SOURCE_ASSET_DIR
+  dirs.emplace_back(QUORVEL_SOURCE_ASSET_DIR);
+#endif
+  return dirs;
+}
+
+Picture LoadPictureFile(const std::string& path, const std::string& name) {
+  {
+    std::lock_guard guard(g_cache_lock);
+    if (auto it = g_cache.find(path); it != g_cache.end()) {
+      if (auto data = it->second.lock()) {
+        cairo_surface_t* s = data->Surface();
+        return Picture(name, cairo_image_surface_get_width(s), cairo_image_surface_get_height(s), data);
+      }
+    }
+  }
+  GError* error = nullptr;
+  GdkPixbuf* pixbuf = gdk_pixbuf_new_from_file(path.c_str(), &error);
+  if (pixbuf == nullptr) {
+    std::string why = error != nullptr ? error->message : "unknown error";
+    g_clear_error(&error);
+    throw Exception("cannot load picture " + name + ": " + why);
+  }
+  cairo_surface_t* surface = gdk_cairo_surface_create_from_pixbuf(pixbuf, 1, nullptr);
+  g_object_unref(pixbuf);
+  if (cairo_surface_status(surface) != CAIRO_STATUS_SUCCESS) {
+    cairo_surface_destroy(surface);
+    throw Exception("cannot load picture " + name + ": out of memory");
+  }
+  auto data = std::make_shared<const PixbufPicture>(surface);
+  {
+    std::lock_guard guard(g_cache_lock);
+    g_cache[path] = data;
+  }
+  return Picture(name, cairo_image_surface_get_width(surface), cairo_image_surface_get_height(surface), data);
+}
+
+Picture LoadAssetPicture(const std::string& asset_name) {
+  // Asset names are plain file names; anything else is not artwork.
+  if (asset_name.empty() || asset_name.find('/') != std::string::npos || asset_name.find('\\') != std::string::npos)
+    throw Exception("not an artwork name: " + asset_name);
+  for (const std::string& dir : AssetDirectories()) {
+    const std::string path = dir + "/" + asset_name;
+    if (access(path.c_str(), R_OK) == 0) return LoadPictureFile(path, asset_name);
+  }
+  throw Exception("artwork not found: " + asset_name);
+}
+
+cairo_surface_t* PictureSurface(const Picture& picture) {
+  const auto* data = dynamic_cast<const PixbufPicture*>(picture.Data());
+  return data != nullptr ? data->Surface() : nullptr;
+}
+
+void PaintPicture(cairo_t* cr, const Picture& picture, const Rect& box, bool stretch) {
+  cairo_surface_t* surface = PictureSurface(picture);
+  if (surface == nullptr || box.width <= 0 || box.height <= 0) return;
+  cairo_save(cr);
+  cairo_rectangle(cr, box.left, box.top, box.width, box.height);
+  cairo_clip(cr);
+  cairo_translate(cr, box.left, box.top);
+  if (stretch) cairo_scale(cr, double(box.width) / picture.Width(), double(box.height) / picture.Height());
+  cairo_set_source_surface(cr, surface, 0, 0);
+  // Stretched artwork is smoothed; at natural size it is copied pixel for pixel.
+  cairo_pattern_set_filter(cairo_get_source(cr), stretch ? CAIRO_FILTER_GOOD : CAIRO_FILTER_NEAREST);
+  if (stretch) cairo_pattern_set_extend(cairo_get_source(cr), CAIRO_EXTEND_PAD);  // no see-through seam at the edges
+  cairo_paint(cr);
+  cairo_restore(cr);
+}
+
+}  // namespace quorvel::tk::gtk

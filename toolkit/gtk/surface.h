@@ -1,0 +1,67 @@
+#pragma once
+// The surface of a windowed control that holds children (a form or a
+// panel): a GtkLayout, so children sit at exact pixel positions and are
+// clipped to it. It paints its colour and its windowless children (images,
+// labels, skin buttons), which have no windows of their own, and hands the
+// mouse on it to the shared mouse routing.
+#include <gtk/gtk.h>
+
+#include "toolkit/control.h"
+
+namespace quorvel::tk::gtk {
+
+class Surface {
+ public:
+  explicit Surface(WinControl& control);
+  ~Surface();
+  Surface(const Surface&) = delete;
+  Surface& operator=(const Surface&) = delete;
+
+  GtkWidget* Layout() const { return layout_; }
+  WinControl& Owner() const { return control_; }
+  // Repaints `r` (this surface's coordinates).
+  void QueueRepaint(const Rect& r);
+
+ private:
+  static gboolean OnDraw(GtkWidget*, cairo_t* cr, gpointer self);
+  static gboolean OnButtonPress(GtkWidget*, GdkEventButton* event, gpointer self);
+  static gboolean OnButtonRelease(GtkWidget*, GdkEventButton* event, gpointer self);
+  static gboolean OnMotion(GtkWidget*, GdkEventMotion* event, gpointer self);
+  static gboolean OnLeave(GtkWidget*, GdkEventCrossing* event, gpointer self);
+  bool OwnWindow(GdkWindow* window) const;
+
+  WinControl& control_;
+  GtkWidget* layout_;
+};
+
+// What the peers of forms and panels offer the controls on them.
+class SurfaceHolder {
+ public:
+  virtual ~SurfaceHolder() = default;
+  virtual Surface& GetSurface() = 0;
+  // Something drawn on the surface changed (the colour-key shape follows).
+  virtual void ContentChanged() {}
+};
+
+// Peers whose widget can take the keyboard focus.
+class Focusable {
+ public:
+  virtual ~Focusable() = default;
+  virtual GtkWidget* FocusTarget() = 0;
+};
+// Gives `control`'s widget the keyboard focus within its window.
+void FocusControl(const Control* control);
+
+// The surface a control lies on (its parent's), or nullptr.
+Surface* SurfaceOf(const Control& control);
+// Tells the form a control lies in that drawn content changed.
+void ContentChanged(const Control& control);
+
+// Places a windowed control's widget on its parent's surface at the
+// control's bounds; FollowBounds moves and sizes it after a change.
+void PlaceOnParent(const Control& control, GtkWidget* widget);
+void FollowBounds(const Control& control, GtkWidget* widget);
+
+ShiftState ShiftFromModifiers(guint state);
+
+}  // namespace quorvel::tk::gtk

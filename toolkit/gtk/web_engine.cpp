@@ -1,0 +1,122 @@
+#include "toolkit/gtk/web_engine.h"
+
+#include <dirent.h>
+#include <sched.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <cstdlib>
+#include <cstring>
+#include <vector>
+
+namespace quorvel::tk::gtk {
+
+namespace {
+WebKitWebsiteDataManager* g_data = nullptr;
+WebKitWebContext* g_context = nullptr;
+WebKitSettings* g_settings = nullptr;
+std::vector<WebKitWebView*> g_views;
+
+std::string Dir(const char* base) {
+  gchar* path = g_build_filename(base, "quorvel", nullptr);
+  std::string s(path);
+  g_free(path);
+  return s;
+}
+}  // namespace
+
+bool HasRenderNode() {
+  DIR* dir = opendir("/dev/dri");
+  if (dir == nullptr) return false;
+  bool found = false;
+  while (dirent* e = readdir(dir)) {
+    if (std::strncmp(e->d_name, "renderD", 7) == 0) {
+      const std::string path = std::string("/dev/dri/") + e->d_name;
+      if (access(path.c_str(), R_OK | W_OK) == 0) found = true;
+    }
+  }
+  closedir(dir);
+  return found;
+}
+
+bool SandboxUsable() {
+  gchar* bwrap = g_find_program_in_path("bwrap");
+  const bool installed = bwrap != nullptr;
+  g_free(bwrap);
+  if (!installed) return false;
+  // The sandbox needs user namespaces; ask the kernel rather than guess.
+  const pid_t child = fork();
+  if (child < 0) return false;
+  if (child == 0) _exit(unshare(CLONE_NEWUSER) == 0 ? 0 : 1);
+  int status = 0;
+  if (waitpid(child, &status, 0) != child) return false;
+  return WIFEXITED(status) && WEXITSTATUS(status) == 0;
+}
+
+void PrepareWebEngineEnvironment() {
+  // Without a GPU, WebKit's DMA-BUF renderer falls back to Mesa's software
+  // rasteriser in both the UI and the web process (about 70 MiB more for one
+  // page); the shared-memory path draws the same pixels without it. A value
+  // the user set is kept.
+  if (!HasRenderNode()) setenv("WEBKIT_DISABLE_DMABUF_RENDERER", "1", 0);
+}
+
+WebKitWebsiteDataManager* LauncherWebsiteDataManager() {
+  if (g_data == nullptr) {
+    const std::string data = Dir(g_get_user_data_dir()), cache = Dir(g_get_user_cache_dir());
+    g_mkdir_with_parents(data.c_str(), 0700);
+    g_mkdir_with_parents(cache.c_str(), 0700);
+    g_data = webkit_website_data_manager_new("base-data-directory", data.c_str(), "base-cache-directory",
+                                             cache.c_str(), nullptr);
+    gchar* cookies = g_build_filename(data.c_str(), "cookies.sqlite", nullptr);
+    webkit_cookie_manager_set_persistent_storage(webkit_website_data_manager_get_cookie_manager(g_data), cookies,
+                                                 WEBKIT_COOKIE_PERSISTENT_STORAGE_SQLITE);
+    g_free(cookies);
+  }
+  return g_data;
+}
+
+WebKitWebContext* LauncherWebContext() {
+  if (g_context == nullptr) {
+    g_context = webkit_web_context_new_with_website_data_manager(LauncherWebsiteDataManager());
+    // The launcher shows a few pages and reloads them rarely: a medium cache
+    // keeps the disk cache (the game's assets) without the browser-sized
+    // memory cache.
+    webkit_web_context_set_cache_model(g_context, WEBKIT_CACHE_MODEL_DOCUMENT_BROWSER);
+    // Pages are the publisher's, not ours: confine the web process where
+    // the kernel lets bubblewrap do it.
+    webkit_web_context_set_sandbox_enabled(g_context, SandboxUsable());
+  }
+  return g_context;
+}
+
+WebKitSettings* LauncherWebSettings() {
+  if (g_settings == nullptr) {
+    g_settings = webkit_settings_new();
+    // Software compositing without a GPU: accelerated compositing would run
+    // on Mesa's software rasteriser, slower and heavier.
+    if (!HasRenderNode())
+      webkit_settings_set_hardware_acceleration_policy(g_settings, WEBKIT_HARDWARE_ACCELERATION_POLICY_NEVER);
+    webkit_settings_set_enable_developer_extras(g_settings, FALSE);
+    webkit_settings_set_enable_back_forward_navigation_gestures(g_settings, FALSE);
+    webkit_settings_set_javascript_can_open_windows_automatically(g_settings, FALSE);
+  }
+  return g_settings;
+}
+
+WebKitWebView* NewLauncherWebView(WebKitUserContentManager* content) {
+  WebKitWebView* view;
+  if (!g_views.empty()) {
+    view = WEBKIT_WEB_VIEW(g_object_new(WEBKIT_TYPE_WEB_VIEW, "related-view", g_views.front(), "settings",
+                                        LauncherWebSettings(), "user-content-manager", content, nullptr));
+  } else {
+    view = WEBKIT_WEB_VIEW(g_object_new(WEBKIT_TYPE_WEB_VIEW, "web-context", LauncherWebContext(), "settings",
+                                        LauncherWebSettings(), "user-content-manager", content, nullptr));
+  }
+  g_views.push_back(view);
+  return view;
+}
+
+void ForgetLauncherWebView(WebKitWebView* view) { std::erase(g_views, view); }
+
+}  // namespace quorvel::tk::gtk

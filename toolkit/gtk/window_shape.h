@@ -1,0 +1,14 @@
+#pragma once
+// The colour key as a window shape: the pixels of a rendered window that
+// show the key colour are cut out of what is drawn and what is clicked.
+#include <cairo.h>
+
+#include "toolkit/types.h"
+
+namespace quorvel::tk::gtk {
+
+// The region of `rendered` (an opaque ARGB32 image of the window) whose
+// pixels are not `key`. The caller destroys it.
+cairo_region_t* KeyedShape(cairo_surface_t* rendered, Color key);
+
+}  // namespace quorvel::tk::gtk
