@@ -12,7 +12,7 @@ TEST(QuoteExecArgument, EscapesWhatTheDesktopEntryRulesReserve) {
   };
   const Case cases[] = {
       {"/opt/q/quorvel", "\"/opt/q/quorvel\""},
-      {"/home/a b/My Games/quorvel", "\"/home/a b/My Games/quorvel\""},
+      {"/srv/a b/My Games/quorvel", "\"/srv/a b/My Games/quorvel\""},
       {"/x/\"q\"", "\"/x/\\\"q\\\"\""},
       {"/x/$HOME`id`", "\"/x/\\$HOME\\`id\\`\""},
       {"/x/a\\b", "\"/x/a\\\\b\""},

@@ -27,7 +27,7 @@ constexpr const char* kBusConfig = R"(<!DOCTYPE busconfig PUBLIC "-//freedesktop
  "http://www.freedesktop.org/standards/dbus/1.0/busconfig.dtd">
 <busconfig>
   <type>session</type>
-  <listen>unix:tmpdir=/tmp</listen>
+  <listen>unix:tmpdir=@DIR@</listen>
   <auth>EXTERNAL</auth>
   <policy context="default">
     <allow send_destination="*" eavesdrop="true"/>
@@ -59,7 +59,9 @@ class Session : public ::testing::Environment {
     setenv("DISPLAY", (":" + display).c_str(), 1);
 
     const std::string config = g_temp + "/bus.conf";
-    std::ofstream(config) << kBusConfig;
+    std::string bus_config = kBusConfig;
+    bus_config.replace(bus_config.find("@DIR@"), 5, g_temp);
+    std::ofstream(config) << bus_config;
     std::string address;
     bus_ = Spawn({"dbus-daemon", "--config-file=" + config, "--nofork", "--print-address=3"}, &address);
     ASSERT_GT(bus_, 0);
