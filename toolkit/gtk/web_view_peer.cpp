@@ -238,6 +238,8 @@ std::shared_ptr<web::InPlaceActiveObject> GtkWebViewPeer::GetApplication() {
 }
 
 std::u16string GtkWebViewPeer::LocationURL() {
+  // The page shown, not one still being asked for.
+  if (!shown_uri_.empty()) return FromUtf8(shown_uri_);
   const char* uri = webkit_web_view_get_uri(view_);
   return uri != nullptr ? FromUtf8(uri) : std::u16string();
 }
@@ -280,8 +282,9 @@ void GtkWebViewPeer::OnLoadChanged(WebKitWebView* view, WebKitLoadEvent event, g
   } else if (event == WEBKIT_LOAD_FINISHED) {
     // The title can still be on its way when the load finishes: ask the page
     // for it, and report the document complete with the answer.
-    const char* uri = webkit_web_view_get_uri(view);
-    auto* pending = new Pending{peer->token_, uri != nullptr ? uri : ""};
+    // The page that finished is the one last committed: the view's own
+    // address already names a load that has only just started.
+    auto* pending = new Pending{peer->token_, peer->shown_uri_};
     webkit_web_view_evaluate_javascript(
         view, "document.title", -1, nullptr, nullptr, nullptr,
         [](GObject* source, GAsyncResult* result, gpointer data) {

@@ -1,0 +1,146 @@
+#include "tests/gtk/gtk_test_env.h"
+
+// GoogleTest before Xlib, whose macros (None, Bool) would clash with it.
+#include <gtest/gtest.h>
+
+#include <X11/Xlib.h>
+#include <X11/extensions/XTest.h>
+#include <X11/extensions/shape.h>
+#include <gdk/gdkx.h>
+
+#include <cstdio>
+#include <cstdlib>
+#include <fstream>
+
+#include "toolkit/application.h"
+#include "toolkit/gtk/web_engine.h"
+
+namespace quorvel::tk::gtk::test {
+
+namespace {
+TestBackend* g_backend = nullptr;
+std::string g_temp;
+
+Display* XDisplay() { return gdk_x11_display_get_xdisplay(gdk_display_get_default()); }
+}  // namespace
+
+void TestBackend::OutputDebugLine(std::u16string_view line) {
+  debug_lines.emplace_back(line);
+  GtkBackend::OutputDebugLine(line);
+}
+
+TestBackend& Backend() { return *g_backend; }
+
+bool PumpUntil(const std::function<bool()>& done, int timeout_ms) {
+  const gint64 end = g_get_monotonic_time() + gint64(timeout_ms) * 1000;
+  while (!done()) {
+    if (g_get_monotonic_time() > end) return false;
+    if (!g_main_context_iteration(nullptr, FALSE)) g_usleep(1000);
+  }
+  return true;
+}
+
+void Pump(int ms) {
+  PumpUntil([] { return false; }, ms);
+}
+
+void MovePointer(int x, int y) {
+  XTestFakeMotionEvent(XDisplay(), -1, x, y, CurrentTime);
+  XFlush(XDisplay());
+  Pump(30);
+}
+
+void PressButton(int button, bool down) {
+  XTestFakeButtonEvent(XDisplay(), static_cast<unsigned>(button), down, CurrentTime);
+  XFlush(XDisplay());
+  Pump(30);
+}
+
+void PressKey(unsigned long keysym, bool down) {
+  XTestFakeKeyEvent(XDisplay(), XKeysymToKeycode(XDisplay(), keysym), down, CurrentTime);
+  XFlush(XDisplay());
+  Pump(20);
+}
+
+void TapKey(unsigned long keysym) {
+  PressKey(keysym, true);
+  PressKey(keysym, false);
+}
+
+void FocusWindow(GtkWindow* window) {
+  GdkWindow* gw = gtk_widget_get_window(GTK_WIDGET(window));
+  XSetInputFocus(XDisplay(), gdk_x11_window_get_xid(gw), RevertToParent, CurrentTime);
+  XFlush(XDisplay());
+  Pump(50);
+}
+
+Color ScreenPixel(int x, int y) {
+  GdkPixbuf* pb = gdk_pixbuf_get_from_window(gdk_get_default_root_window(), x, y, 1, 1);
+  if (pb == nullptr) return {};
+  const guchar* p = gdk_pixbuf_get_pixels(pb);
+  Color c{p[0], p[1], p[2]};
+  g_object_unref(pb);
+  return c;
+}
+
+bool InsideShape(GtkWindow* window, int x, int y) {
+  GdkWindow* gw = gtk_widget_get_window(GTK_WIDGET(window));
+  int count = 0, ordering = 0;
+  XRectangle* rects = XShapeGetRectangles(XDisplay(), gdk_x11_window_get_xid(gw), ShapeBounding, &count, &ordering);
+  bool inside = false;
+  for (int i = 0; i < count; ++i)
+    if (x >= rects[i].x && x < rects[i].x + rects[i].width && y >= rects[i].y && y < rects[i].y + rects[i].height)
+      inside = true;
+  if (rects != nullptr) XFree(rects);
+  return inside;
+}
+
+std::string TempDir() { return g_temp; }
+
+std::string WriteFile(const std::string& name, const std::string& content) {
+  const std::string path = g_temp + "/" + name;
+  std::ofstream(path, std::ios::binary) << content;
+  return path;
+}
+
+std::string WritePng(const std::string& name, int w, int h, Color fill, int clear_width) {
+  cairo_surface_t* s = cairo_image_surface_create(CAIRO_FORMAT_ARGB32, w, h);
+  cairo_t* cr = cairo_create(s);
+  cairo_set_source_rgb(cr, fill.r / 255.0, fill.g / 255.0, fill.b / 255.0);
+  cairo_rectangle(cr, clear_width, 0, w - clear_width, h);
+  cairo_fill(cr);
+  cairo_destroy(cr);
+  const std::string path = g_temp + "/" + name;
+  cairo_surface_write_to_png(s, path.c_str());
+  cairo_surface_destroy(s);
+  return path;
+}
+
+}  // namespace quorvel::tk::gtk::test
+
+int main(int argc, char** argv) {
+  using namespace quorvel::tk::gtk;
+  testing::InitGoogleTest(&argc, argv);
+  char templ[] = "/tmp/quorvel-gtk-test-XXXXXX";
+  test::g_temp = mkdtemp(templ);
+  // The launcher's website data goes to this run's own directories.
+  setenv("XDG_DATA_HOME", (test::g_temp + "/data").c_str(), 1);
+  setenv("XDG_CACHE_HOME", (test::g_temp + "/cache").c_str(), 1);
+  gdk_set_allowed_backends("x11");
+  PrepareWebEngineEnvironment();
+  if (!gtk_init_check(&argc, &argv)) {
+    std::fputs("these tests need an X display (run them through run_under_display.sh)\n", stderr);
+    return 1;
+  }
+  int code;
+  {
+    test::TestBackend backend;
+    test::g_backend = &backend;
+    quorvel::tk::SetCurrentBackend(&backend);
+    quorvel::tk::Application application;
+    code = RUN_ALL_TESTS();
+  }
+  const std::string cleanup = "rm -rf '" + test::g_temp + "'";
+  if (std::system(cleanup.c_str()) != 0) std::fputs("could not remove the test directory\n", stderr);
+  return code;
+}

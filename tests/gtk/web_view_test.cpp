@@ -1,0 +1,245 @@
+// The web view on WebKitGTK with real pages: launcher links reaching the
+// navigation event exactly as written, blank pages completing, the message
+// filter keeping keys and right presses from the page, and the page coming
+// back after its web process dies.
+#include <X11/keysym.h>
+#include <gtest/gtest.h>
+#include <signal.h>
+
+#include <algorithm>
+#include <fstream>
+#include <sstream>
+
+#include "common/ansi_text.h"
+#include "tests/gtk/gtk_test_env.h"
+#include "toolkit/application.h"
+#include "toolkit/controls.h"
+#include "toolkit/form.h"
+#include "toolkit/gtk/form_peer.h"
+#include "toolkit/gtk/web_view_peer.h"
+#include "webview/web_browser.h"
+
+namespace quorvel::tk::gtk {
+namespace {
+
+using namespace test;
+
+class WebViewTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    form.SetBounds(50, 50, 720, 400);
+    panel.SetBounds(10, 10, 700, 380);
+    browser.SetBounds(-2, -2, 704, 384);
+    browser.OnNavigateComplete2 = [this](Control&, web::FrameRef, const std::u16string& url) {
+      navigated.push_back(ToUtf8(url));
+      if (on_navigate) on_navigate(ToUtf8(url));
+    };
+    browser.OnDocumentComplete = [this](Control&, web::FrameRef, const std::u16string& url) {
+      completed.push_back(ToUtf8(url));
+    };
+    form.Show();
+    ASSERT_TRUE(PumpUntil([&] { return gtk_widget_get_mapped(GTK_WIDGET(View())); }));
+  }
+  void TearDown() override { Application::Instance().OnMessage = nullptr; }
+
+  WebKitWebView* View() { return dynamic_cast<GtkWebViewPeer&>(*browser.Peer()).View(); }
+
+  // Loads `html` from a file and waits for its document to complete.
+  std::string Load(const std::string& name, const std::string& html) {
+    const std::string url = "file://" + WriteFile(name, html);
+    completed.clear();
+    browser.Navigate(FromUtf8(url));
+    EXPECT_TRUE(PumpUntil([&] { return Completed(url); }, 10000)) << url;
+    return url;
+  }
+  bool Completed(const std::string& url) const {
+    return std::find(completed.begin(), completed.end(), url) != completed.end();
+  }
+  bool Navigated(const std::string& url) const {
+    return std::find(navigated.begin(), navigated.end(), url) != navigated.end();
+  }
+  // The page's answer to `script`, as text.
+  std::string Evaluate(const std::string& script) {
+    struct Reply {
+      bool done = false;
+      std::string text;
+    } reply;
+    webkit_web_view_evaluate_javascript(
+        View(), script.c_str(), -1, nullptr, nullptr, nullptr,
+        [](GObject* view, GAsyncResult* result, gpointer data) {
+          auto* r = static_cast<Reply*>(data);
+          if (JSCValue* v = webkit_web_view_evaluate_javascript_finish(WEBKIT_WEB_VIEW(view), result, nullptr)) {
+            gchar* s = jsc_value_to_string(v);
+            r->text = s;
+            g_free(s);
+            g_object_unref(v);
+          }
+          r->done = true;
+        },
+        &reply);
+    EXPECT_TRUE(PumpUntil([&] { return reply.done; }));
+    return reply.text;
+  }
+  // A point inside the page, on the screen.
+  int PageX(int x) const { return 50 + 10 - 2 + x; }
+  int PageY(int y) const { return 50 + 10 - 2 + y; }
+
+  Form form;
+  Panel panel{&form};
+  web::WebBrowser browser{&panel};
+  std::vector<std::string> navigated, completed;
+  std::function<void(const std::string&)> on_navigate;
+};
+
+constexpr const char* kLaunchLink = "client://loadgame|http://127.0.0.1:18481/playgame_s1.html?server=1&n=a b|%41";
+
+TEST_F(WebViewTest, LauncherLinkReachesNavigateCompleteExactlyAsWritten) {
+  const std::string page = Load("link.html", std::string("<body style='margin:0'><a href='") + kLaunchLink +
+                                                 "' style='display:block;height:300px'>play</a></body>");
+  MovePointer(PageX(100), PageY(100));
+  PressButton(1, true);
+  PressButton(1, false);
+  EXPECT_TRUE(PumpUntil([&] { return Navigated(kLaunchLink); })) << (navigated.empty() ? "" : navigated.back());
+  Pump(200);
+  EXPECT_EQ(std::count(navigated.begin(), navigated.end(), kLaunchLink), 1);
+  EXPECT_EQ(ToUtf8(browser.LocationURL()), page);  // reported, not loaded
+
+  // Asked for directly, as a command or the test button does.
+  const std::string direct = "client://loadgame|http://x/y?a=1 2";
+  browser.Navigate(FromUtf8(direct));
+  EXPECT_TRUE(PumpUntil([&] { return Navigated(direct); }));
+}
+
+TEST_F(WebViewTest, BlankPageCompletesAndWhatFollowsItStillLoads) {
+  browser.Navigate(u"about:blank");
+  EXPECT_TRUE(PumpUntil([&] { return Completed("about:blank"); }));
+  EXPECT_TRUE(Navigated("about:blank"));
+
+  // The entry window writes its loading page into the blank page while the
+  // server list is already asked for: the list must still arrive.
+  on_navigate = [this](const std::string& url) {
+    if (url != "about:blank") return;
+    auto document = browser.GetDocument();
+    ASSERT_NE(document, nullptr);
+    auto html = document->AsHtml();
+    ASSERT_NE(html, nullptr);
+    html->ParentWindow()->ExecScript(u"document.write('<p>loading</p>')", u"JavaScript");
+  };
+  navigated.clear();
+  completed.clear();
+  const std::string next = "file://" + WriteFile("next.html", "<title>next</title><p>next</p>");
+  browser.Navigate(u"about:blank");
+  browser.Navigate(FromUtf8(next));
+  EXPECT_TRUE(PumpUntil([&] { return Completed(next); }, 10000));
+  EXPECT_EQ(navigated, (std::vector<std::string>{"about:blank", next}));
+  EXPECT_EQ(completed, (std::vector<std::string>{"about:blank", next}));
+  EXPECT_EQ(ToUtf8(browser.GetDocument()->AsHtml()->Title()), "next");
+}
+
+// The entry window's filter: Ctrl+N anywhere, right presses inside the page.
+TEST_F(WebViewTest, SwallowedKeysAndRightPressesNeverReachThePage) {
+  Load("keys.html",
+       "<body style='margin:0;height:360px'><script>var log = [];"
+       "addEventListener('keydown', function (e) { log.push(e.key + (e.ctrlKey ? '+ctrl' : '')); });"
+       "addEventListener('contextmenu', function (e) { log.push('menu'); e.preventDefault(); });</script></body>");
+  std::vector<Message> swallowed;
+  const WindowHandle web = browser.Handle();
+  Application::Instance().OnMessage = [&](Message& msg, bool& handled) {
+    const bool ctrl_n = msg.message == WM_KEYDOWN && msg.wParam == VK_N && GetKeyState(int(VK_CONTROL)) < 0;
+    const bool right = (msg.message == WM_CONTEXTMENU || msg.message == WM_RBUTTONDOWN ||
+                        msg.message == WM_RBUTTONDBLCLK) && IsChild(web, msg.hwnd);
+    if (ctrl_n || right) {
+      handled = true;
+      swallowed.push_back(msg);
+    }
+  };
+  FocusWindow(WindowOf(&form));
+  MovePointer(PageX(200), PageY(200));
+  PressButton(1, true);  // gives the page the keyboard
+  PressButton(1, false);
+  TapKey(XK_a);
+  PressKey(XK_Control_L, true);
+  TapKey(XK_n);
+  PressKey(XK_Control_L, false);
+  PressButton(3, true);
+  PressButton(3, false);
+  TapKey(XK_Menu);
+  TapKey(XK_b);
+  Pump(300);
+  EXPECT_EQ(Evaluate("log.filter(function (k) { return k !== 'Control+ctrl'; }).join(' ')"), "a b");
+  const bool saw_key = std::any_of(swallowed.begin(), swallowed.end(), [&](const Message& m) {
+    return m.message == WM_KEYDOWN && m.hwnd == browser.PageHandle();
+  });
+  EXPECT_TRUE(saw_key);
+  EXPECT_TRUE(std::any_of(swallowed.begin(), swallowed.end(),
+                          [](const Message& m) { return m.message == WM_RBUTTONDOWN; }));
+
+  // The same presses reach the page without the filter: the log is sound.
+  Application::Instance().OnMessage = nullptr;
+  PressButton(3, true);
+  PressButton(3, false);
+  PressKey(XK_Control_L, true);
+  TapKey(XK_n);
+  PressKey(XK_Control_L, false);
+  Pump(300);
+  EXPECT_EQ(Evaluate("log.filter(function (k) { return k !== 'Control+ctrl'; }).join(' ')"), "a b menu n+ctrl");
+}
+
+// A message addressed to the web view's own window is not inside it.
+TEST_F(WebViewTest, HostIsNotInsideItselfButThePageIs) {
+  EXPECT_TRUE(IsChild(browser.Handle(), browser.PageHandle()));
+  EXPECT_FALSE(IsChild(browser.Handle(), browser.Handle()));
+  EXPECT_TRUE(IsChild(form.Handle(), browser.PageHandle()));
+}
+
+std::vector<pid_t> WebProcessesOf(pid_t ancestor) {
+  std::vector<pid_t> found;
+  auto parent_of = [](pid_t pid) -> pid_t {
+    std::ifstream stat("/proc/" + std::to_string(pid) + "/stat");
+    std::string line;
+    std::getline(stat, line);
+    const auto close = line.rfind(')');
+    if (close == std::string::npos) return 0;
+    std::istringstream rest(line.substr(close + 2));
+    char state;
+    pid_t ppid = 0;
+    rest >> state >> ppid;
+    return ppid;
+  };
+  GDir* proc = g_dir_open("/proc", 0, nullptr);
+  while (const gchar* name = g_dir_read_name(proc)) {
+    const pid_t pid = static_cast<pid_t>(std::atoi(name));
+    if (pid <= 0) continue;
+    std::ifstream comm("/proc/" + std::to_string(pid) + "/comm");
+    std::string c;
+    std::getline(comm, c);
+    if (c.rfind("WebKitWebProces", 0) != 0) continue;
+    for (pid_t p = parent_of(pid); p > 1; p = parent_of(p))
+      if (p == ancestor) {
+        found.push_back(pid);
+        break;
+      }
+  }
+  g_dir_close(proc);
+  return found;
+}
+
+TEST_F(WebViewTest, PageComesBackAfterItsWebProcessDies) {
+  const std::string page = Load("alive.html", "<title>alive</title><script>var marker = 42;</script>");
+  ASSERT_EQ(Evaluate("marker"), "42");
+  const auto processes = WebProcessesOf(getpid());
+  ASSERT_FALSE(processes.empty());
+  completed.clear();
+  Backend().debug_lines.clear();
+  for (pid_t pid : processes) kill(pid, SIGKILL);
+  EXPECT_TRUE(PumpUntil([&] { return Completed(page); }, 15000));
+  EXPECT_EQ(Evaluate("marker"), "42");
+  EXPECT_EQ(ToUtf8(browser.GetDocument()->AsHtml()->Title()), "alive");
+  const auto reloads = std::count_if(Backend().debug_lines.begin(), Backend().debug_lines.end(), [&](const auto& l) {
+    return ToUtf8(l).find(page) != std::string::npos;
+  });
+  EXPECT_EQ(reloads, 1);
+}
+
+}  // namespace
+}  // namespace quorvel::tk::gtk

@@ -1,0 +1,204 @@
+// Forms, surfaces and the main loop on a real display: the colour-key shape,
+// pictures drawn outside a repaint, mouse routing and window drags, timers
+// and work posted to the UI thread.
+#include <X11/keysym.h>
+#include <gtest/gtest.h>
+
+#include <memory>
+#include <thread>
+
+#include "tests/gtk/gtk_test_env.h"
+#include "toolkit/application.h"
+#include "toolkit/controls.h"
+#include "toolkit/exception.h"
+#include "toolkit/form.h"
+#include "toolkit/gtk/form_peer.h"
+#include "toolkit/gtk/pictures.h"
+#include "toolkit/gtk/window_shape.h"
+#include "toolkit/timer.h"
+
+namespace quorvel::tk::gtk {
+namespace {
+
+using namespace test;
+
+constexpr Color kRed{255, 0, 0}, kGreen{0, 200, 0};
+
+class TestForm : public Form {
+ public:
+  LResult hit = HTCLIENT;
+  LResult WndProc(Message& msg) override {
+    if (msg.message == WM_NCHITTEST) return hit;
+    return Form::WndProc(msg);
+  }
+};
+
+GtkWindow* ShowAndWait(Form& form) {
+  form.Show();
+  GtkWindow* w = WindowOf(&form);
+  EXPECT_TRUE(PumpUntil([&] { return gtk_widget_get_mapped(GTK_WIDGET(w)); }));
+  Pump(150);
+  return w;
+}
+
+TEST(WindowShape, KeyColourPixelsAreCutOut) {
+  cairo_surface_t* image = cairo_image_surface_create(CAIRO_FORMAT_ARGB32, 10, 4);
+  cairo_t* cr = cairo_create(image);
+  cairo_set_source_rgb(cr, 0, 0, 1);
+  cairo_paint(cr);
+  cairo_set_source_rgb(cr, 0, 0, 254.0 / 255);  // one step off the key is not the key
+  cairo_rectangle(cr, 2, 1, 3, 2);
+  cairo_fill(cr);
+  cairo_destroy(cr);
+  cairo_region_t* region = KeyedShape(image, clBlue);
+  cairo_rectangle_int_t extents;
+  cairo_region_get_extents(region, &extents);
+  EXPECT_EQ(extents.x, 2);
+  EXPECT_EQ(extents.y, 1);
+  EXPECT_EQ(extents.width, 3);
+  EXPECT_EQ(extents.height, 2);
+  EXPECT_FALSE(cairo_region_contains_point(region, 0, 0));
+  cairo_region_destroy(region);
+  cairo_surface_destroy(image);
+}
+
+// A picture with a transparent part on a form whose colour is the key: what
+// shows the key is cut out, and the cut follows a resize.
+TEST(WindowShape, FormIsShapedByItsPictureAndReshapedAfterResize) {
+  TestForm form;
+  form.SetBounds(100, 100, 200, 120);
+  form.SetColor(clBlue);
+  form.SetTransparentColor(true, clBlue);
+  Image image(&form);
+  image.SetBounds(0, 0, 200, 120);
+  image.SetPicture(LoadPictureFile(WritePng("shape.png", 160, 120, kRed, 40), "shape.png"));
+  GtkWindow* w = ShowAndWait(form);
+  EXPECT_TRUE(InsideShape(w, 50, 60));
+  EXPECT_FALSE(InsideShape(w, 10, 60));   // transparent in the picture: the form's key shows
+  EXPECT_FALSE(InsideShape(w, 180, 60));  // beyond the picture: the key again
+  EXPECT_EQ(ScreenPixel(100 + 50, 100 + 60), kRed);
+
+  form.SetBounds(100, 100, 320, 120);
+  image.SetStretch(true);
+  image.SetBounds(0, 0, 320, 120);  // the transparent part is now 80 wide
+  EXPECT_TRUE(PumpUntil([&] { return InsideShape(w, 300, 60); }));
+  EXPECT_FALSE(InsideShape(w, 70, 60));
+  EXPECT_TRUE(InsideShape(w, 90, 60));
+}
+
+class SkinLike : public GraphicControl {
+ public:
+  using GraphicControl::GraphicControl;
+  Picture normal;
+  int paints = 0;
+
+ protected:
+  void Paint() override {
+    ++paints;
+    GetCanvas().StretchDraw(GetCanvas().ClipRect(), normal);
+  }
+};
+
+// A picture drawn outside a repaint shows at once; the next repaint asks
+// the control again, which draws what it paints.
+TEST(GraphicControl, DrawingOutsideRepaintShowsAndRepaintPaintsAgain) {
+  TestForm form;
+  form.SetBounds(400, 300, 200, 100);
+  form.SetColor(clGray);
+  Panel panel(&form);
+  panel.SetBounds(10, 10, 100, 50);
+  SkinLike skin(&panel);
+  skin.SetBounds(0, 0, 100, 50);
+  skin.normal = LoadPictureFile(WritePng("green.png", 10, 10, kGreen), "green.png");
+  const Picture red = LoadPictureFile(WritePng("red.png", 10, 10, kRed), "red.png");
+  ShowAndWait(form);
+  const int x = 400 + 10 + 50, y = 300 + 10 + 25;
+  EXPECT_TRUE(PumpUntil([&] { return ScreenPixel(x, y) == kGreen; }));
+  const int paints = skin.paints;
+
+  skin.GetCanvas().StretchDraw({0, 0, 100, 50}, red);
+  EXPECT_TRUE(PumpUntil([&] { return ScreenPixel(x, y) == kRed; }));
+  EXPECT_EQ(skin.paints, paints);  // shown without asking the control
+
+  skin.Invalidate();
+  EXPECT_TRUE(PumpUntil([&] { return ScreenPixel(x, y) == kGreen; }));
+  EXPECT_GT(skin.paints, paints);
+}
+
+// Presses on a form's own surface: the hit test decides between a control
+// (press, release, enter, leave in its own coordinates) and a window drag.
+TEST(Mouse, ControlsGetTheMouseAndCaptionPressesMoveTheWindow) {
+  TestForm form;
+  form.SetBounds(100, 500, 200, 100);
+  GraphicControl target(&form);
+  target.SetBounds(20, 20, 50, 30);
+  std::vector<std::string> seen;
+  target.OnMouseEnter = [&](Control&) { seen.push_back("enter"); };
+  target.OnMouseLeave = [&](Control&) { seen.push_back("leave"); };
+  target.OnMouseDown = [&](Control&, MouseButton b, ShiftState, int x, int y) {
+    seen.push_back("down " + std::to_string(int(b)) + " " + std::to_string(x) + "," + std::to_string(y));
+  };
+  target.OnMouseUp = [&](Control&, MouseButton, ShiftState, int x, int y) {
+    seen.push_back("up " + std::to_string(x) + "," + std::to_string(y));
+  };
+  ShowAndWait(form);
+  MovePointer(100 + 30, 500 + 31);
+  PressButton(1, true);
+  MovePointer(100 + 150, 500 + 60);  // captured: the release still comes to the control
+  PressButton(1, false);
+  Pump(50);
+  const std::vector<std::string> expected{"enter", "down 0 10,11", "leave", "up 130,40"};
+  EXPECT_EQ(seen, expected);
+
+  form.hit = HTCAPTION;
+  PressButton(1, true);
+  for (int step = 1; step <= 6; ++step) MovePointer(100 + 150 + 10 * step, 500 + 60 + 5 * step);
+  PressButton(1, false);
+  EXPECT_TRUE(PumpUntil([&] { return form.Left() == 160 && form.Top() == 530; }))
+      << form.Left() << "," << form.Top();
+}
+
+TEST(Pictures, AssetsAreFoundAndMissingOnesThrow) {
+  const Picture background = Backend().LoadPicture("entry_background.png");
+  EXPECT_EQ(background.Width(), 1280);
+  EXPECT_EQ(background.Height(), 800);
+  EXPECT_THROW(Backend().LoadPicture("no_such_picture.png"), tk::Exception);
+  EXPECT_THROW(Backend().LoadPicture("../assets/entry_background.png"), tk::Exception);
+  EXPECT_THROW(LoadPictureFile(WriteFile("broken.png", "not a png"), "broken.png"), tk::Exception);
+}
+
+TEST(Timers, TickUntilStoppedOrDestroyedInTheirOwnTick) {
+  auto timer = std::make_unique<Timer>();
+  int ticks = 0;
+  timer->SetInterval(20);
+  timer->OnTimer = [&](Timer& t) {
+    if (++ticks == 3) t.SetEnabled(false);
+  };
+  Pump(250);
+  EXPECT_EQ(ticks, 3);
+
+  ticks = 0;
+  timer->OnTimer = [&](Timer&) {
+    ++ticks;
+    timer.reset();
+  };
+  timer->SetEnabled(true);
+  Pump(150);
+  EXPECT_EQ(ticks, 1);
+  EXPECT_EQ(timer, nullptr);
+}
+
+TEST(PostToUiThread, RunsLaterOnTheUiThreadFromAnyThread) {
+  const auto ui = std::this_thread::get_id();
+  bool from_ui = false;
+  std::thread::id ran_on;
+  Backend().PostToUiThread([&] { from_ui = true; });
+  EXPECT_FALSE(from_ui);  // never inline, not even from the UI thread
+  std::thread worker([&] { Backend().PostToUiThread([&] { ran_on = std::this_thread::get_id(); }); });
+  worker.join();
+  EXPECT_TRUE(PumpUntil([&] { return from_ui && ran_on != std::thread::id(); }));
+  EXPECT_EQ(ran_on, ui);
+}
+
+}  // namespace
+}  // namespace quorvel::tk::gtk
