@@ -160,7 +160,11 @@ void TcpServer::Impl::AcceptNext() {
 }
 
 void TcpServer::Impl::RetryAcceptLater(std::u16string_view message) {
-  if (events.listen_exception) events.listen_exception(message);
+  try {
+    if (events.listen_exception) events.listen_exception(message);
+  } catch (...) {
+    // Nowhere left to report it; the listener carries on.
+  }
   retry_timer->expires_after(kAcceptRetryDelay);
   retry_timer->async_wait([this](const asio::error_code& ec) {
     if (!ec && active) AcceptNext();
@@ -243,8 +247,12 @@ void TcpServer::Impl::Serve(const std::shared_ptr<Connection>& connection) {
   asio::error_code ignored;
   c->socket->close(ignored);
 
-  if (events.disconnect) events.disconnect();
-  if (c->failed && events.exception) events.exception(c->error);
+  // A throwing handler must not take the process down with this thread.
+  try {
+    if (events.disconnect) events.disconnect();
+    if (c->failed && events.exception) events.exception(c->error);
+  } catch (...) {
+  }
   std::lock_guard lock(contexts_mutex);
   contexts.remove(connection);
 }
