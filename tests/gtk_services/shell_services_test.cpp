@@ -69,11 +69,11 @@ TEST_F(ShellServicesTest, ExecutablePathIsThisProgram) {
 
 TEST_F(ShellServicesTest, ShortcutIsAValidExecutableLauncher) {
   const std::string target = TestHome() + "/My Games/bin/quorvel \"beta\"";
-  shell::ShortcutSpec spec;
-  spec.link_path = U(desktop_ + "/奇域 Quorvel.desktop");
-  spec.target_path = U(target);
-  spec.description = u"启动奇域";
-  ASSERT_TRUE(services_->WriteShortcut(spec));
+  shell::ShortcutSpec link;
+  link.link_path = U(desktop_ + "/奇域 Quorvel.desktop");
+  link.target_path = U(target);
+  link.description = u"启动奇域";
+  ASSERT_TRUE(services_->WriteShortcut(link));
 
   const std::string file = desktop_ + "/奇域 Quorvel.desktop";
   const std::string text = test::ReadFile(file);
@@ -98,10 +98,10 @@ TEST_F(ShellServicesTest, ExecParsesBackToTheTarget) {
   const std::string target = dir + "/quor vel";
   test::WriteFile(target, "#!/bin/sh\n");
   chmod(target.c_str(), 0755);
-  shell::ShortcutSpec spec;
-  spec.link_path = U(desktop_ + "/q.desktop");
-  spec.target_path = U(target);
-  ASSERT_TRUE(services_->WriteShortcut(spec));
+  shell::ShortcutSpec link;
+  link.link_path = U(desktop_ + "/q.desktop");
+  link.target_path = U(target);
+  ASSERT_TRUE(services_->WriteShortcut(link));
   GDesktopAppInfo* info = g_desktop_app_info_new_from_filename((desktop_ + "/q.desktop").c_str());
   ASSERT_NE(info, nullptr);
   // The Exec value after the key file's unescaping, split as the rules say.
@@ -118,10 +118,10 @@ TEST_F(ShellServicesTest, AnExistingFileIsLeftUntouched) {
   const std::string file = desktop_ + "/Quorvel.desktop";
   test::WriteFile(file, "mine\n");
   chmod(file.c_str(), 0600);
-  shell::ShortcutSpec spec;
-  spec.link_path = U(file);
-  spec.target_path = u"/opt/quorvel";
-  EXPECT_FALSE(services_->WriteShortcut(spec));
+  shell::ShortcutSpec link;
+  link.link_path = U(file);
+  link.target_path = u"/opt/quorvel";
+  EXPECT_FALSE(services_->WriteShortcut(link));
   EXPECT_EQ(test::ReadFile(file), "mine\n");
   struct stat st {};
   ASSERT_EQ(stat(file.c_str(), &st), 0);
@@ -129,10 +129,10 @@ TEST_F(ShellServicesTest, AnExistingFileIsLeftUntouched) {
 }
 
 TEST_F(ShellServicesTest, AShortcutInAMissingFolderFails) {
-  shell::ShortcutSpec spec;
-  spec.link_path = U(desktop_ + "/nowhere/Quorvel.desktop");
-  spec.target_path = u"/opt/quorvel";
-  EXPECT_FALSE(services_->WriteShortcut(spec));
+  shell::ShortcutSpec link;
+  link.link_path = U(desktop_ + "/nowhere/Quorvel.desktop");
+  link.target_path = u"/opt/quorvel";
+  EXPECT_FALSE(services_->WriteShortcut(link));
 }
 
 TEST_F(ShellServicesTest, ShowDesktopWithoutADisplayFails) {
