@@ -60,8 +60,8 @@ class LinuxShellServices : public shell::ShellServices {
     return lstat(ToUtf8(path).c_str(), &st) == 0;
   }
 
-  bool WriteShortcut(const shell::ShortcutSpec& spec) override {
-    const std::string link = ToUtf8(spec.link_path);
+  bool WriteShortcut(const shell::ShortcutSpec& shortcut) override {
+    const std::string link = ToUtf8(shortcut.link_path);
     gchar* base = g_path_get_basename(link.c_str());
     std::string shown = base;
     g_free(base);
@@ -71,8 +71,8 @@ class LinuxShellServices : public shell::ShellServices {
     }
     DesktopEntryFields fields;
     fields.name = shown;
-    fields.target = ToUtf8(spec.target_path);
-    fields.comment = ToUtf8(spec.description);
+    fields.target = ToUtf8(shortcut.target_path);
+    fields.comment = ToUtf8(shortcut.description);
     fields.icon = AppIconPath();
     const std::string text = DesktopEntryText(fields);
 
