@@ -18,11 +18,16 @@ class DesktopItemsTest : public ::testing::Test {
     const std::string name = ::testing::UnitTest::GetInstance()->current_test_info()->name();
     desktop_ = TestHome() + "/desk-" + name;
     pcmanfm_ = test::ConfigHome() + "/pcmanfm";
+    xfdesktop_ = test::ConfigHome() + "/xfce4/desktop";
     std::filesystem::remove_all(pcmanfm_);
+    std::filesystem::remove_all(xfdesktop_);
     test::MakeDirs(desktop_);
     test::SetDesktopDir(desktop_);
   }
-  void TearDown() override { std::filesystem::remove_all(pcmanfm_); }
+  void TearDown() override {
+    std::filesystem::remove_all(pcmanfm_);
+    std::filesystem::remove_all(xfdesktop_);
+  }
 
   // Shown name -> position, for every item the list gives.
   static std::map<std::u16string, std::pair<int, int>> Read(shell::DesktopItemList& list) {
@@ -37,6 +42,7 @@ class DesktopItemsTest : public ::testing::Test {
 
   std::string desktop_;
   std::string pcmanfm_;
+  std::string xfdesktop_;
 };
 
 TEST_F(DesktopItemsTest, PcmanfmPositionsByFileWithTheLauncherName) {
@@ -65,6 +71,26 @@ TEST_F(DesktopItemsTest, ASecondScreensFileAndProfileCount) {
   EXPECT_EQ(items.size(), 2u);
   EXPECT_EQ(items.at(u"a.txt"), std::make_pair(10, 20));
   EXPECT_EQ(items.at(u"b.txt"), std::make_pair(300, 20));
+}
+
+// xfdesktop keeps grid cells by label (or file name); the latest file wins
+// over older ones, and pcmanfm's pixels over both.
+TEST_F(DesktopItemsTest, XfdesktopGridCellsByLabelFromTheLatestFile) {
+  test::WriteFile(desktop_ + "/quorvel.desktop", "[Desktop Entry]\nType=Application\nName=奇域\nExec=q\n");
+  test::WriteFile(desktop_ + "/notes.txt", "x");
+  test::WriteFile(desktop_ + "/unplaced.txt", "x");
+  test::WriteFile(desktop_ + "/both.txt", "x");
+  test::WriteFile(xfdesktop_ + "/icons.screen0-1600x1000.rc", "[奇域]\nrow=9\ncol=9\n");
+  test::WriteFile(xfdesktop_ + "/icons.screen0-1280x800.rc",
+                  "[xfdesktop-version-4.10.3+-rcfile_format]\n4.10.3+=true\n\n[奇域]\nrow=1\ncol=2\n\n"
+                  "[notes.txt]\nrow=0\ncol=0\n\n[unplaced.txt]\nrow=-1\ncol=-1\n\n[both.txt]\nrow=3\ncol=3\n");
+  std::filesystem::create_symlink("icons.screen0-1280x800.rc", xfdesktop_ + "/icons.screen.latest.rc");
+  test::WriteFile(pcmanfm_ + "/default/desktop-items-0.conf", "[both.txt]\nx=40\ny=50\n");
+  const auto list = OpenDesktopItemList();
+  ASSERT_NE(list, nullptr);
+  const std::map<std::u16string, std::pair<int, int>> expected = {
+      {u"奇域", {8 + 2 * 128, 8 + 1 * 128}}, {u"notes.txt", {8, 8}}, {u"both.txt", {40, 50}}};
+  EXPECT_EQ(Read(*list), expected);
 }
 
 TEST_F(DesktopItemsTest, NoRecordedPositionsGiveAnEmptyList) {

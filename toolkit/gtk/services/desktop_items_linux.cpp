@@ -1,6 +1,8 @@
 // The desktop's items and where the desktop program keeps their positions:
-// GIO metadata (nautilus, nemo, caja) and pcmanfm's item files.
+// GIO metadata (nautilus, nemo, caja), pcmanfm's item files and xfdesktop's
+// icon grid files.
 #include <gio/gio.h>
+#include <glib/gstdio.h>
 
 #include <cstdio>
 #include <optional>
@@ -101,6 +103,55 @@ void ApplyPcmanfmPositions(std::vector<Item>& items) {
   g_dir_close(profiles);
 }
 
+// xfdesktop: ~/.config/xfce4/desktop/icons.screen0-<W>x<H>.rc, one file per
+// work-area size, "icons.screen.latest.rc" linking to the last one written.
+// A group per icon, named by its label (newer versions: by an identifier,
+// tried here as the file name), holding its grid cell as row= and col=.
+std::string XfdesktopIconFile() {
+  const std::string dir = UserConfigDir() + "/xfce4/desktop";
+  const std::string latest = dir + "/icons.screen.latest.rc";
+  if (g_file_test(latest.c_str(), G_FILE_TEST_IS_REGULAR)) return latest;
+  std::string newest;
+  gint64 newest_time = -1;
+  for (const std::string& path : FilesMatching(dir, "icons.screen", ".rc")) {
+    GStatBuf st;
+    if (g_stat(path.c_str(), &st) == 0 && st.st_mtime > newest_time) {
+      newest_time = st.st_mtime;
+      newest = path;
+    }
+  }
+  return newest;
+}
+
+// The grid cells become pixels at xfdesktop's defaults (48-pixel icons with
+// their labels, inside its margin): near enough for pointing at an icon.
+constexpr int kXfdesktopMargin = 8;
+constexpr int kXfdesktopCell = 128;
+
+void ApplyXfdesktopPositions(std::vector<Item>& items) {
+  const std::string path = XfdesktopIconFile();
+  if (path.empty()) return;
+  GKeyFile* file = g_key_file_new();
+  if (g_key_file_load_from_file(file, path.c_str(), G_KEY_FILE_NONE, nullptr)) {
+    for (Item& item : items) {
+      if (item.position) continue;
+      const std::string label = ToUtf8(item.shown);
+      for (const std::string& group : {label, item.file_name}) {
+        GError* error = nullptr;
+        const int row = g_key_file_get_integer(file, group.c_str(), "row", &error);
+        const int col = error == nullptr ? g_key_file_get_integer(file, group.c_str(), "col", &error) : -1;
+        const bool placed = error == nullptr && row >= 0 && col >= 0;  // -1 marks an unplaced icon
+        g_clear_error(&error);
+        if (!placed) continue;
+        item.position = shell::DesktopPoint{kXfdesktopMargin + col * kXfdesktopCell,
+                                            kXfdesktopMargin + row * kXfdesktopCell};
+        break;
+      }
+    }
+  }
+  g_key_file_free(file);
+}
+
 class LinuxDesktopItemList : public shell::DesktopItemList {
  public:
   explicit LinuxDesktopItemList(std::vector<Item> items) : items_(std::move(items)) {}
@@ -139,6 +190,7 @@ std::unique_ptr<shell::DesktopItemList> OpenDesktopItemList() {
   g_object_unref(entries);
 
   ApplyPcmanfmPositions(items);
+  ApplyXfdesktopPositions(items);
   // Items whose position no desktop program recorded are left out.
   std::erase_if(items, [](const Item& item) { return !item.position.has_value(); });
   return std::make_unique<LinuxDesktopItemList>(std::move(items));
