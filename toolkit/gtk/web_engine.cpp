@@ -5,6 +5,7 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <cstdio>
 #include <cstdlib>
 #include <cstring>
 #include <vector>
@@ -22,6 +23,74 @@ std::string Dir(const char* base) {
   std::string s(path);
   g_free(path);
   return s;
+}
+
+// The engine choices, read once from QUORVEL_WEBKIT_TUNING (see the header).
+struct Tuning {
+  bool related_views = true;
+  WebKitCacheModel cache_model = WEBKIT_CACHE_MODEL_DOCUMENT_BROWSER;
+  int accelerate = -1;  // -1: decided by the machine (off without a GPU render node); 1: the engine's default
+  int dmabuf = -1;      // -1: decided by the machine (off without a GPU render node)
+  int sandbox = -1;     // -1: on where bubblewrap can start
+  int page_cache = -1;  // -1: the cache model's choice
+  unsigned memory_limit_mb = 0;
+};
+
+bool Switch(const std::string& value, int& out) {
+  if (value == "on") out = 1;
+  else if (value == "off") out = 0;
+  else return false;
+  return true;
+}
+
+Tuning ReadTuning() {
+  Tuning t;
+  const char* env = std::getenv("QUORVEL_WEBKIT_TUNING");
+  if (env == nullptr) return t;
+  std::string text(env);
+  size_t start = 0;
+  while (start <= text.size()) {
+    size_t end = text.find(',', start);
+    if (end == std::string::npos) end = text.size();
+    const std::string item = text.substr(start, end - start);
+    start = end + 1;
+    if (item.empty()) continue;
+    const size_t eq = item.find('=');
+    const std::string key = item.substr(0, eq), value = eq == std::string::npos ? "" : item.substr(eq + 1);
+    int related = -1;
+    bool ok = true;
+    if (key == "related") {
+      ok = Switch(value, related);
+      if (ok) t.related_views = related == 1;
+    } else if (key == "cache") {
+      if (value == "viewer") t.cache_model = WEBKIT_CACHE_MODEL_DOCUMENT_VIEWER;
+      else if (value == "browser") t.cache_model = WEBKIT_CACHE_MODEL_DOCUMENT_BROWSER;
+      else if (value == "web") t.cache_model = WEBKIT_CACHE_MODEL_WEB_BROWSER;
+      else ok = false;
+    } else if (key == "accel") {
+      ok = Switch(value, t.accelerate);
+    } else if (key == "dmabuf") {
+      ok = Switch(value, t.dmabuf);
+    } else if (key == "sandbox") {
+      ok = Switch(value, t.sandbox);
+    } else if (key == "pagecache") {
+      ok = Switch(value, t.page_cache);
+    } else if (key == "memlimit") {
+      char* rest = nullptr;
+      const unsigned long mb = std::strtoul(value.c_str(), &rest, 10);
+      ok = !value.empty() && rest != nullptr && *rest == '\0' && mb > 0 && mb < 1u << 20;
+      if (ok) t.memory_limit_mb = static_cast<unsigned>(mb);
+    } else {
+      ok = false;
+    }
+    if (!ok) std::fprintf(stderr, "quorvel: QUORVEL_WEBKIT_TUNING: ignoring \"%s\"\n", item.c_str());
+  }
+  return t;
+}
+
+const Tuning& TheTuning() {
+  static const Tuning tuning = ReadTuning();
+  return tuning;
 }
 }  // namespace
 
@@ -58,7 +127,8 @@ void PrepareWebEngineEnvironment() {
   // rasteriser in both the UI and the web process (about 70 MiB more for one
   // page); the shared-memory path draws the same pixels without it. A value
   // the user set is kept.
-  if (!HasRenderNode()) setenv("WEBKIT_DISABLE_DMABUF_RENDERER", "1", 0);
+  const int dmabuf = TheTuning().dmabuf;
+  if (dmabuf == 0 || (dmabuf < 0 && !HasRenderNode())) setenv("WEBKIT_DISABLE_DMABUF_RENDERER", "1", 0);
 }
 
 WebKitWebsiteDataManager* LauncherWebsiteDataManager() {
@@ -78,14 +148,30 @@ WebKitWebsiteDataManager* LauncherWebsiteDataManager() {
 
 WebKitWebContext* LauncherWebContext() {
   if (g_context == nullptr) {
-    g_context = webkit_web_context_new_with_website_data_manager(LauncherWebsiteDataManager());
+    const Tuning& t = TheTuning();
+    WebKitMemoryPressureSettings* pressure = nullptr;
+    if (t.memory_limit_mb > 0) {
+      // The web process starts releasing caches above the limit; it is
+      // never killed for its size.
+      pressure = webkit_memory_pressure_settings_new();
+      webkit_memory_pressure_settings_set_memory_limit(pressure, t.memory_limit_mb);
+      webkit_memory_pressure_settings_set_kill_threshold(pressure, 0);
+    }
+    if (pressure != nullptr) {
+      g_context = WEBKIT_WEB_CONTEXT(g_object_new(WEBKIT_TYPE_WEB_CONTEXT, "website-data-manager",
+                                                  LauncherWebsiteDataManager(), "memory-pressure-settings",
+                                                  pressure, nullptr));
+      webkit_memory_pressure_settings_free(pressure);
+    } else {
+      g_context = webkit_web_context_new_with_website_data_manager(LauncherWebsiteDataManager());
+    }
     // The launcher shows a few pages and reloads them rarely: a medium cache
     // keeps the disk cache (the game's assets) without the browser-sized
     // memory cache.
-    webkit_web_context_set_cache_model(g_context, WEBKIT_CACHE_MODEL_DOCUMENT_BROWSER);
+    webkit_web_context_set_cache_model(g_context, t.cache_model);
     // Pages are the publisher's, not ours: confine the web process where
     // the kernel lets bubblewrap do it.
-    webkit_web_context_set_sandbox_enabled(g_context, SandboxUsable());
+    webkit_web_context_set_sandbox_enabled(g_context, t.sandbox < 0 ? SandboxUsable() : t.sandbox == 1);
   }
   return g_context;
 }
@@ -95,8 +181,10 @@ WebKitSettings* LauncherWebSettings() {
     g_settings = webkit_settings_new();
     // Software compositing without a GPU: accelerated compositing would run
     // on Mesa's software rasteriser, slower and heavier.
-    if (!HasRenderNode())
+    const Tuning& t = TheTuning();
+    if (t.accelerate == 0 || (t.accelerate < 0 && !HasRenderNode()))
       webkit_settings_set_hardware_acceleration_policy(g_settings, WEBKIT_HARDWARE_ACCELERATION_POLICY_NEVER);
+    if (t.page_cache >= 0) webkit_settings_set_enable_page_cache(g_settings, t.page_cache == 1);
     webkit_settings_set_enable_developer_extras(g_settings, FALSE);
     webkit_settings_set_enable_back_forward_navigation_gestures(g_settings, FALSE);
     webkit_settings_set_javascript_can_open_windows_automatically(g_settings, FALSE);
@@ -106,7 +194,7 @@ WebKitSettings* LauncherWebSettings() {
 
 WebKitWebView* NewLauncherWebView(WebKitUserContentManager* content) {
   WebKitWebView* view;
-  if (!g_views.empty()) {
+  if (!g_views.empty() && TheTuning().related_views) {
     view = WEBKIT_WEB_VIEW(g_object_new(WEBKIT_TYPE_WEB_VIEW, "related-view", g_views.front(), "settings",
                                         LauncherWebSettings(), "user-content-manager", content, nullptr));
   } else {

@@ -8,6 +8,23 @@
 
 namespace quorvel::tk::gtk {
 
+// The engine's choices can be changed for measurements through the
+// environment variable QUORVEL_WEBKIT_TUNING, a comma-separated list of
+// KEY=VALUE items (unknown items are reported on stderr and ignored):
+//   related=on|off       both views share one web process (on) or each
+//                        gets its own (off)
+//   cache=viewer|browser|web   the context's cache model
+//   accel=on|off         hardware acceleration: off is the policy "never",
+//                        on leaves WebKit's default
+//   dmabuf=on|off        the DMA-BUF renderer (off sets
+//                        WEBKIT_DISABLE_DMABUF_RENDERER=1)
+//   sandbox=on|off       WebKit's bubblewrap sandbox
+//   pagecache=on|off     the back/forward page cache
+//   memlimit=MB          memory pressure limit of the web processes
+// Without an item the launcher's defaults apply: related views, the
+// document-browser cache model, acceleration and DMA-BUF off where there is
+// no GPU render node, the sandbox where bubblewrap can start.
+
 // Must run before GTK and WebKit start: the rendering choices that WebKit
 // reads from the environment.
 void PrepareWebEngineEnvironment();
