@@ -1,5 +1,6 @@
 #include "forms/MicroGameForm.h"
 
+#include "common/ansi_text.h"
 #include "common/window_math.h"
 #include "forms/MicroEnterForm.h"
 #include "forms/MicroShowCloseTipForm.h"
@@ -272,14 +273,22 @@ void TForm2::GraphicButton1Click() {
   Close();
   try {
     RunExitSequence();
+  } catch (const std::exception& e) {
+    EndWithoutCloseTip(FromUtf8(e.what()));
   } catch (...) {
-    // Whatever failed, the player asked to quit: end now, without the tip.
-    WebBrowser1->Navigate(kBlank);
-    TrayIcon1->SetVisible(false);
-    StopCommandServer();
-    tk::Application::Instance().Destroying();
-    tk::CurrentBackend().ExitProcess(0);
+    EndWithoutCloseTip(u"?");
   }
+}
+
+void TForm2::EndWithoutCloseTip(const std::u16string& reason) {
+  // Whatever failed, the player asked to quit: end now, without the tip,
+  // leaving the reason in the debugger output.
+  tk::OutputDebugLine(u"退出提示无法显示：" + reason);
+  WebBrowser1->Navigate(kBlank);
+  TrayIcon1->SetVisible(false);
+  StopCommandServer();
+  tk::Application::Instance().Destroying();
+  tk::CurrentBackend().ExitProcess(0);
 }
 
 void TForm2::RunExitSequence() {

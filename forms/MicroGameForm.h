@@ -81,6 +81,7 @@ class TForm2 : public tk::Form {
   void RefitWebView();
   void ShowTip(std::u16string title, std::u16string text, std::optional<commands::BalloonIcon> icon);
   void RunExitSequence();
+  void EndWithoutCloseTip(const std::u16string& reason);
 };
 
 extern TForm2* Form2;

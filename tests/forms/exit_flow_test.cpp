@@ -1,5 +1,7 @@
 // Quitting the game: the confirmation, the close tip's placement, the
 // countdown and the fallback.
+#include <algorithm>
+
 #include "tests/forms/launcher_fixture.h"
 
 namespace quorvel::testing {
@@ -101,6 +103,11 @@ TEST_F(ExitFlowTest, ShellFailureEndsTheProcessAtOnceWithoutTip) {
   EXPECT_FALSE(game().TrayIcon1->Visible());
   EXPECT_FALSE(game().IdTCPServer1->Active());
   EXPECT_TRUE(app->IsDestroying());
+  // Why the tip did not come is left for whoever reads the debugger output.
+  const auto lines = backend.DebugLines();
+  EXPECT_TRUE(std::any_of(lines.begin(), lines.end(), [](const std::u16string& line) {
+    return line.starts_with(u"退出提示无法显示：") && line.size() > 9;
+  }));
 }
 
 }  // namespace
