@@ -83,6 +83,13 @@ void GtkFormPeer::ApplyStyle() {
   const bool own_entry = Application::Instance().MainForm() == &form_ || form_.AppWindow();
   gtk_window_set_skip_taskbar_hint(w, !own_entry);
   gtk_window_set_skip_pager_hint(w, !own_entry);
+  // A window that floats above everything without a taskbar entry (the close
+  // tip) is shown while the desktop is being shown: window managers hide
+  // ordinary windows in that mode, even ones mapped after it began, but not
+  // splash windows. The type can only be given before the window is mapped.
+  if (!gtk_widget_get_mapped(window_))
+    gtk_window_set_type_hint(w, form_.StayOnTop() && !own_entry ? GDK_WINDOW_TYPE_HINT_SPLASHSCREEN
+                                                                 : GDK_WINDOW_TYPE_HINT_NORMAL);
 }
 
 void GtkFormPeer::ApplyWindowState() {
