@@ -58,6 +58,18 @@ void ImagePeer::Paint(cairo_t* cr, const Rect&, bool) {
 
 // ---- Label -------------------------------------------------------------------
 
+namespace {
+// Texts are laid out as the layouts were designed: with the faces they ask
+// for, whose ascent is about one em and descent a fifth of one. The faces
+// that stand in for them here, and above all the CJK fallback, sit lower and
+// run taller, which would push Chinese captions out of their labels. So the
+// baseline is put one em below the top and an auto-sized label is given the
+// designed cell height.
+constexpr double kDesignedDescent = 0.21;
+
+double EmPixels(const Font& font) { return font.height < 0 ? -font.height : std::max(1.0, font.height * 0.8); }
+}  // namespace
+
 PangoFontDescription* FontDescription(const Font& font) {
   PangoFontDescription* desc = pango_font_description_new();
   // The face asked for first, then what stands in for it here: Liberation Sans
@@ -66,11 +78,11 @@ PangoFontDescription* FontDescription(const Font& font) {
   pango_font_description_set_family(desc, family.c_str());
   // A negative height is the character (em) height in pixels; a positive
   // one the cell height, of which the em is about four fifths.
-  const double pixels = font.height < 0 ? -font.height : std::max(1.0, font.height * 0.8);
-  pango_font_description_set_absolute_size(desc, pixels * PANGO_SCALE);
+  pango_font_description_set_absolute_size(desc, EmPixels(font) * PANGO_SCALE);
   pango_font_description_set_weight(desc, font.bold ? PANGO_WEIGHT_BOLD : PANGO_WEIGHT_NORMAL);
   return desc;
 }
+
 
 LabelPeer::LabelPeer(Label& label) : Windowless(label), label_(label) {
   PangoContext* context = pango_font_map_create_context(pango_cairo_font_map_get_default());
@@ -92,7 +104,9 @@ void LabelPeer::Rebuild() {
     PangoRectangle logical;
     pango_layout_get_pixel_extents(layout_, nullptr, &logical);
     const Rect old = label_.Bounds();
-    const Rect fitted{old.left, old.top, logical.width, logical.height};
+    const double em = EmPixels(label_.GetFont());
+    const int height = static_cast<int>(std::lround(em * (1 + kDesignedDescent)));
+    const Rect fitted{old.left, old.top, logical.width, height};
     if (!(fitted == old)) {
       if (Surface* s = SurfaceOf(label_)) s->QueueRepaint(old);
       label_.SetBoundsFromPlatform(fitted);
@@ -111,7 +125,8 @@ void LabelPeer::Paint(cairo_t* cr, const Rect&, bool) {
     cairo_paint(cr);
   }
   SetSourceColor(cr, label_.GetFont().color);
-  cairo_move_to(cr, 0, 0);
+  const double baseline = static_cast<double>(pango_layout_get_baseline(layout_)) / PANGO_SCALE;
+  cairo_move_to(cr, 0, std::round(EmPixels(label_.GetFont()) - baseline));
   pango_cairo_show_layout(cr, layout_);
 }
 
