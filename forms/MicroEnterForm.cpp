@@ -39,6 +39,9 @@ bool IsRightButtonMessage(std::uint32_t message) {
          message == tk::WM_RBUTTONDOWN || message == tk::WM_RBUTTONDBLCLK;
 }
 
+// The artwork's colour behind the link buttons.
+constexpr tk::Color kButtonRowBackground{14, 10, 7};
+
 }  // namespace
 
 TForm1::TForm1() {
@@ -78,7 +81,9 @@ TForm1::TForm1() {
   Panel2 = MakePanel(this, {644, 229, 138, 36});
   GraphicButton2 = MakeSkinButton(Panel2.get(), {0, 0, 138, 36}, "entry_btn_topup", "jpg",
                                   [this](tk::Control&) { GraphicButton2Click(); });
-  Panel3 = MakePanel(this, {786, 229, 140, 36});
+  // Its button sits 7 pixels in and 3 down: the strips it leaves take the
+  // colour of the artwork around the button row.
+  Panel3 = MakePanel(this, {786, 229, 140, 36}, kButtonRowBackground);
   GraphicButton3 = MakeSkinButton(Panel3.get(), {7, 3, 140, 36}, "entry_btn_service", "jpg",
                                   [this](tk::Control&) { GraphicButton3Click(); });
   Panel4 = MakePanel(this, {937, 229, 135, 36});
