@@ -163,6 +163,11 @@ TEST_F(WebViewTest, SwallowedKeysAndRightPressesNeverReachThePage) {
   PressKey(XK_Control_L, false);
   PressButton(3, true);
   PressButton(3, false);
+  // A quick triple press: GDK adds a double- and a triple-press event.
+  for (int i = 0; i < 3; ++i) {
+    PressButton(3, true);
+    PressButton(3, false);
+  }
   TapKey(XK_Menu);
   TapKey(XK_b);
   Pump(300);

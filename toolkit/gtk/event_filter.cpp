@@ -112,6 +112,7 @@ std::vector<Message> TranslateEvent(const GdkEvent* event) {
     }
     case GDK_BUTTON_PRESS:
     case GDK_2BUTTON_PRESS:
+    case GDK_3BUTTON_PRESS:
     case GDK_BUTTON_RELEASE: {
       const WindowHandle target = PointerTarget(event);
       const GdkEventButton& b = event->button;
@@ -120,8 +121,11 @@ std::vector<Message> TranslateEvent(const GdkEvent* event) {
       static constexpr std::uint32_t kDouble[] = {WM_LBUTTONDBLCLK, WM_MBUTTONDBLCLK, WM_RBUTTONDBLCLK};
       static constexpr std::uint32_t kUp[] = {WM_LBUTTONUP, WM_MBUTTONUP, WM_RBUTTONUP};
       const int i = b.button == 1 ? 0 : b.button == 2 ? 1 : 2;
-      const std::uint32_t message =
-          event->type == GDK_BUTTON_PRESS ? kDown[i] : event->type == GDK_2BUTTON_PRESS ? kDouble[i] : kUp[i];
+      // GDK follows the third press of a quick series with a triple-press
+      // event of its own; it is the same press, so it carries the press's
+      // message (the page would otherwise get the press the filter kept).
+      const bool down = event->type == GDK_BUTTON_PRESS || event->type == GDK_3BUTTON_PRESS;
+      const std::uint32_t message = down ? kDown[i] : event->type == GDK_2BUTTON_PRESS ? kDouble[i] : kUp[i];
       out.push_back({target, message, 0, PackPoint(b.x, b.y)});
       if (event->type == GDK_BUTTON_PRESS && b.button == 3)
         out.push_back({target, WM_CONTEXTMENU, target, PackPoint(b.x_root, b.y_root)});
