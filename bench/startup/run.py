@@ -224,11 +224,25 @@ def comm(pid):
         return "?"
 
 
+FOOTPRINT = None  # the startup_footprint helper, when built
+
+
+def footprint(pids):
+    """MiB of distinct physical pages resident in any of pids, or None."""
+    if FOOTPRINT is None:
+        return None
+    out = subprocess.run([FOOTPRINT] + [str(p) for p in pids], capture_output=True, text=True)
+    return int(out.stdout) / 1024.0 if out.returncode == 0 else None
+
+
 def memory(pid):
-    """RSS and PSS in MiB summed over pid and its descendants, and their names."""
+    """RSS, PSS and the tree's distinct resident pages in MiB, over pid and its
+    descendants, and their names."""
     rss = pss = 0
     names = []
-    for p in tree(pid):
+    pids = tree(pid)
+    pages = footprint(pids)
+    for p in pids:
         try:
             with open("/proc/%d/smaps_rollup" % p) as f:
                 for line in f:
@@ -239,7 +253,7 @@ def memory(pid):
         except OSError:
             continue
         names.append(comm(p))
-    return rss / 1024.0, pss / 1024.0, names
+    return rss / 1024.0, pss / 1024.0, pages, names
 
 
 def listening_ports(pid):
@@ -413,14 +427,18 @@ def measure(subject, command, env, args, beacons, watch_factory, launch):
         fig["mapped"] = watch.wait_window(args.timeout) - t0
         fig["list"] = beacons.wait_load(LIST_PATH, t0, args.timeout) - t0
         time.sleep(args.settle)
-        fig["rss_list"], fig["pss_list"], names = memory(proc.pid)
+        fig["rss_list"], fig["pss_list"], pages, names = memory(proc.pid)
+        if pages is not None:
+            fig["tree_list"] = pages
         fig["procs_list"] = len(names)
         fig["web_list"] = web_processes(names)
         t1 = time.monotonic()
         launch(proc)
         fig["game"] = beacons.wait_load(GAME_PATH, t1, args.timeout) - t1
         time.sleep(args.settle)
-        fig["rss_game"], fig["pss_game"], names = memory(proc.pid)
+        fig["rss_game"], fig["pss_game"], pages, names = memory(proc.pid)
+        if pages is not None:
+            fig["tree_game"] = pages
         fig["procs_game"] = len(names)
         fig["web_game"] = web_processes(names)
         fig["names"] = names
@@ -460,6 +478,8 @@ COLUMNS = [
     ("pss_list", "PSS list", "MiB"),
     ("rss_game", "RSS game", "MiB"),
     ("pss_game", "PSS game", "MiB"),
+    ("tree_list", "tree list", "MiB"),
+    ("tree_game", "tree game", "MiB"),
 ]
 
 
@@ -479,15 +499,15 @@ def fmt(key, value):
 
 
 def print_table(rows, reference):
-    head = "%-26s" % "" + "".join("%13s" % title for _, title, _ in COLUMNS) + "%8s" % "procs"
+    head = "%-26s" % "" + "".join("%12s" % title for _, title, _ in COLUMNS) + "%8s" % "procs"
     print(head)
     for name, m in rows:
-        line = "%-26s" % name + "".join("%13s" % (fmt(k, m[k]) if k in m else "-") for k, _, _ in COLUMNS)
+        line = "%-26s" % name + "".join("%12s" % (fmt(k, m[k]) if k in m else "-") for k, _, _ in COLUMNS)
         line += "%8s" % ("%d/%d" % (m["procs_list"], m["procs_game"]) if "procs_game" in m else "-")
         print(line)
         if reference is not None and m is not reference:
             ratio = "%-26s" % "  ratio to Chromium" + "".join(
-                "%13s" % ("%.2f" % (m[k] / reference[k]) if k in m and reference.get(k) else "-")
+                "%12s" % ("%.2f" % (m[k] / reference[k]) if k in m and reference.get(k) else "-")
                 for k, _, _ in COLUMNS)
             print(ratio)
 
@@ -496,7 +516,7 @@ def print_spread(rows):
     print("\nmin–max over the runs:")
     for name, m in rows:
         print("%-26s" % name + "".join(
-            "%13s" % ("%s–%s" % (fmt(k, m[k + "_range"][0]), fmt(k, m[k + "_range"][1])) if k in m else "-")
+            "%12s" % ("%s–%s" % (fmt(k, m[k + "_range"][0]), fmt(k, m[k + "_range"][1])) if k in m else "-")
             for k, _, _ in COLUMNS))
 
 
@@ -514,14 +534,14 @@ def ensure_chromium(path):
     return shutil.which("chromium")
 
 
-def find_map_watch(launcher, given):
+def find_helper(launcher, given, name):
     if given:
         return given
-    # The watcher is built next to the launcher, in the same build tree.
+    # The helpers are built next to the launcher, in the same build tree.
     d = os.path.dirname(os.path.abspath(launcher)) if launcher else os.getcwd()
     while d != os.path.dirname(d):
         if os.path.exists(os.path.join(d, "CMakeCache.txt")):
-            candidate = os.path.join(d, "bench", "startup", "startup_map_watch")
+            candidate = os.path.join(d, "bench", "startup", name)
             return candidate if os.access(candidate, os.X_OK) else None
         d = os.path.dirname(d)
     return None
@@ -548,6 +568,7 @@ def main():
     ap.add_argument("--settle", type=float, default=2.0, help="seconds to wait after a load before reading memory")
     ap.add_argument("--timeout", type=float, default=30.0)
     ap.add_argument("--map-watch", help="the startup_map_watch helper (default: found in the launcher's build tree)")
+    ap.add_argument("--footprint", help="the startup_footprint helper (default: found in the launcher's build tree)")
     args = ap.parse_args()
 
     if args.launcher is None and args.no_chromium:
@@ -600,7 +621,9 @@ def main():
             threading.Thread(target=server.serve_forever, daemon=True).start()
             proxies.append(server)
 
-        watcher = find_map_watch(args.launcher, args.map_watch)
+        global FOOTPRINT
+        FOOTPRINT = find_helper(args.launcher, args.footprint, "startup_footprint")
+        watcher = find_helper(args.launcher, args.map_watch, "startup_map_watch")
         if watcher:
             watch_factory = lambda env: MapWatch(watcher, env)
             how_mapped = "X MapNotify events on the root window (startup_map_watch)"
@@ -628,9 +651,9 @@ def main():
                 if args.warm and i == 0:
                     continue
                 results.append(fig)
-                log("bench: %s run %d: window %.3f s, list %.3f s, game %.3f s, PSS %.0f / %.0f MiB, %s" % (
+                log("bench: %s run %d: window %.3f s, list %.3f s, game %.3f s, PSS %.0f / %.0f MiB, tree %.0f / %.0f MiB, %s" % (
                     name, len(results), fig["mapped"], fig["list"], fig["game"], fig["pss_list"],
-                    fig["pss_game"], " ".join(sorted(fig["names"]))))
+                    fig["pss_game"], fig.get("tree_list", 0), fig.get("tree_game", 0), " ".join(sorted(fig["names"]))))
             return results
 
         rows = []
@@ -670,8 +693,9 @@ def main():
         print("window: process start to the first top-level window mapped, by %s" % how_mapped)
         print("list done / launch→game: to the load event of the server list / from the launch to the game "
               "page's load event (beacon injected by the benchmark's proxy)")
-        print("memory: RSS and PSS summed over the process and all its descendants, %.1f s after each load" %
-              args.settle)
+        print("memory: RSS and PSS summed over the process and all its descendants, %.1f s after each load; "
+              "tree: distinct physical pages resident in any process of the tree (%s)" % (
+                  args.settle, "startup_footprint" if FOOTPRINT else "not measured: startup_footprint not built"))
         print("launch: launcher by %s, Chromium by the server list navigating itself" % (
             "'jumpto' on the entry command port" if args.launch == "jumpto" else "a client://loadgame| link"))
         print()
