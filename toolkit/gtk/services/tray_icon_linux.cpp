@@ -1,12 +1,16 @@
-// The notification-area icon as a GtkStatusIcon (shown by XEmbed tray hosts)
-// and its balloons as freedesktop notifications.
+// The notification-area icon and its balloons as freedesktop notifications.
+// The icon is a GtkStatusIcon where an XEmbed tray runs (or none does yet),
+// and a StatusNotifierItem through libayatana-appindicator where the desktop
+// only has a watcher for those (GNOME's, for one, embeds no windows).
 #include <gtk/gtk.h>
+#include <libayatana-appindicator/app-indicator.h>
 #include <libnotify/notify.h>
 
 #include "common/ansi_text.h"
 #include "toolkit/application.h"
 #include "toolkit/gtk/services/linux_paths.h"
 #include "toolkit/gtk/services/linux_services.h"
+#include "toolkit/gtk/services/tray_host.h"
 
 // GtkStatusIcon is deprecated in GTK 3 but is what XEmbed trays show.
 #pragma GCC diagnostic push
@@ -43,13 +47,27 @@ class LinuxTrayIconPeer : public TrayIconPeer {
       gtk_status_icon_set_visible(status_icon_, FALSE);
       g_object_unref(status_icon_);
     }
+    if (indicator_ != nullptr) {
+      app_indicator_set_status(indicator_, APP_INDICATOR_STATUS_PASSIVE);
+      g_object_unref(indicator_);
+    }
+    if (menu_ != nullptr) {
+      g_signal_handlers_disconnect_by_data(restore_item_, this);
+      g_object_unref(menu_);
+    }
   }
 
   void VisibleChanged() override {
-    if (icon_.Visible() && status_icon_ == nullptr) Create();
-    if (status_icon_ == nullptr) return;
-    gtk_status_icon_set_tooltip_text(status_icon_, ToUtf8(icon_.Hint()).c_str());
-    gtk_status_icon_set_visible(status_icon_, icon_.Visible() ? TRUE : FALSE);
+    if (icon_.Visible() && status_icon_ == nullptr && indicator_ == nullptr) Create();
+    const std::string hint = ToUtf8(icon_.Hint());
+    if (status_icon_ != nullptr) {
+      gtk_status_icon_set_tooltip_text(status_icon_, hint.c_str());
+      gtk_status_icon_set_visible(status_icon_, icon_.Visible() ? TRUE : FALSE);
+    }
+    if (indicator_ != nullptr) {
+      app_indicator_set_title(indicator_, hint.c_str());
+      app_indicator_set_status(indicator_, icon_.Visible() ? APP_INDICATOR_STATUS_ACTIVE : APP_INDICATOR_STATUS_PASSIVE);
+    }
   }
 
   void ShowBalloon() override {
@@ -78,6 +96,41 @@ class LinuxTrayIconPeer : public TrayIconPeer {
 
  private:
   void Create() {
+    if (DetectTrayHost() == TrayHost::StatusNotifier) {
+      CreateIndicator();
+    } else {
+      CreateStatusIcon();
+    }
+  }
+
+  // A status notifier host shows a menu on a click and gives no double-click:
+  // the menu's one item, and a middle click, restore the game.
+  void CreateIndicator() {
+    const std::string icon_file = AppIconPath();
+    gchar* dir = icon_file.empty() ? nullptr : g_path_get_dirname(icon_file.c_str());
+    gchar* base = icon_file.empty() ? nullptr : g_path_get_basename(icon_file.c_str());
+    std::string icon_name = base != nullptr ? base : "applications-games";
+    if (const auto dot = icon_name.rfind('.'); base != nullptr && dot != std::string::npos) icon_name.resize(dot);
+    indicator_ = dir != nullptr ? app_indicator_new_with_path("quorvel", icon_name.c_str(),
+                                                              APP_INDICATOR_CATEGORY_APPLICATION_STATUS, dir)
+                                : app_indicator_new("quorvel", icon_name.c_str(),
+                                                    APP_INDICATOR_CATEGORY_APPLICATION_STATUS);
+    g_free(dir);
+    g_free(base);
+    menu_ = GTK_MENU(gtk_menu_new());
+    g_object_ref_sink(menu_);
+    restore_item_ = gtk_menu_item_new_with_label(kRestoreLabel);
+    g_signal_connect(restore_item_, "activate", G_CALLBACK(+[](GtkMenuItem*, gpointer self) {
+                       static_cast<LinuxTrayIconPeer*>(self)->Activated();
+                     }),
+                     this);
+    gtk_menu_shell_append(GTK_MENU_SHELL(menu_), restore_item_);
+    gtk_widget_show_all(GTK_WIDGET(menu_));
+    app_indicator_set_menu(indicator_, menu_);
+    app_indicator_set_secondary_activate_target(indicator_, restore_item_);
+  }
+
+  void CreateStatusIcon() {
     const std::string icon_file = AppIconPath();
     status_icon_ = icon_file.empty() ? gtk_status_icon_new_from_icon_name("applications-games")
                                      : gtk_status_icon_new_from_file(icon_file.c_str());
@@ -95,8 +148,13 @@ class LinuxTrayIconPeer : public TrayIconPeer {
     });
   }
 
+  static constexpr const char* kRestoreLabel = "显示游戏";
+
   TrayIcon& icon_;
   GtkStatusIcon* status_icon_ = nullptr;
+  AppIndicator* indicator_ = nullptr;
+  GtkMenu* menu_ = nullptr;
+  GtkWidget* restore_item_ = nullptr;
   NotifyNotification* notification_ = nullptr;
 };
 
