@@ -9,7 +9,7 @@ packages=(
   libgtk-3-dev libwebkit2gtk-4.1-dev libnotify-dev libayatana-appindicator3-dev
   fonts-noto-cjk fonts-dejavu-core python3 curl
   xvfb xauth xdotool x11-utils imagemagick openbox dbus dbus-x11 dunst libnotify-bin
-  desktop-file-utils xdg-utils
+  desktop-file-utils xdg-utils trayer
 )
 
 missing=()
