@@ -1,0 +1,617 @@
+#!/usr/bin/env python3
+"""End-to-end tests of the Linux launcher: the real `quorvel` executable on a
+private X display, driven with xdotool as a player would, against the demo
+site, a real notification daemon, a tray host and a window manager.
+
+    test_launcher.py --quorvel PATH --repo ROOT --output DIR [unittest args]
+
+Each test class is one run of the launcher, its steps in order; a step that
+fails skips the rest of its run. Screenshots go to DIR/shots (printed on
+failure); with QUORVEL_E2E_SHOTS=<dir> they are copied there after every run.
+"""
+
+import argparse
+import http.server
+import os
+import shutil
+import sys
+import threading
+import time
+import unittest
+from urllib.parse import parse_qs, urlparse
+
+sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
+import desktop  # noqa: E402
+from desktop import (Geometry, Helper, Home, Screenshot, bounding_shape, click, geometry, listening_ports,  # noqa: E402
+                     send_command, top_level_windows, wait_for, window_name, xdotool)
+
+SCREEN = (1600, 1000)
+ENTRY_SIZE = (1280, 768)
+RESOURCE = "http://127.0.0.1:18480"
+PLATFORM = "http://127.0.0.1:18481"
+LINK_PAGE = RESOURCE + "/publish/hot_update/url_redirect/jump2.html?type=%d&ver="
+# The game window's share of the work area: the single-precision value
+# nearest 0.9, a little below it.
+NORMAL_SCALE = 0.89999997615814208984375
+
+HIDE_TITLE = "游戏已经最小化"
+HIDE_TEXT = "恢复请双击右下角游戏图标。"
+
+ARGS = None
+SITE = None
+NOTES = None
+SHOTS = []
+
+
+def normal_size(work):
+    width, height = int(work[0] * NORMAL_SCALE), int(work[1] * NORMAL_SCALE)
+    return width, height, int((work[0] - width) * 0.5), int((work[1] - height) * 0.5)
+
+
+# Points of the entry window, relative to its top-left corner (the forms'
+# layout): centres of the skin buttons and of cards of the server-list page,
+# whose view starts at 434, 280.
+ENTRY_LINK_BUTTONS = {1: (575, 247), 2: (713, 247), 3: (856, 249), 4: (1004, 247)}
+ENTRY_CLOSE = (1163, 181)
+ENTRY_ARTWORK = (150, 330)
+VIEW_ORIGIN = (434, 280)
+CARD_S1 = (VIEW_ORIGIN[0] + 346, VIEW_ORIGIN[1] + 118)   # client://loadgame| link
+CARD_S4 = (VIEW_ORIGIN[0] + 578, VIEW_ORIGIN[1] + 202)   # client://loadgame| link with windowsize=max
+
+
+def game_button(game, which):
+    """A title-bar button's centre in screen coordinates (right-aligned button area)."""
+    area_left = game.x + game.width - 424
+    offsets = {"quit": (380 + 16, 2 + 2 + 13), "back": (70 + 28, 2 + 22 + 10), "hide": (213 + 38, 2 + 22 + 10)}
+    dx, dy = offsets[which]
+    return area_left + dx, game.y + dy
+
+
+class ProbeSite:
+    """A page of the test's own for the entry view: reports what reaches it."""
+
+    PAGE = b"""<!DOCTYPE html><html><head><meta charset="utf-8"><title>probe</title>
+<style>html,body{margin:0;height:100%;background:#203040}</style></head><body>
+<script>
+function report(q) { new Image().src = "/report?" + q + "&t=" + Date.now() + Math.random(); }
+document.addEventListener("keydown", function (e) {
+  report("ev=keydown&key=" + encodeURIComponent(e.key) + "&ctrl=" + (e.ctrlKey ? 1 : 0)); });
+document.addEventListener("contextmenu", function (e) { report("ev=contextmenu"); });
+document.addEventListener("mousedown", function (e) { report("ev=mousedown&button=" + e.button); });
+report("ev=load");
+</script></body></html>"""
+
+    def __init__(self):
+        self.reports = []
+        probe = self
+
+        class Handler(http.server.BaseHTTPRequestHandler):
+            def do_GET(self):
+                url = urlparse(self.path)
+                if url.path == "/report":
+                    probe.reports.append({k: v[0] for k, v in parse_qs(url.query).items()})
+                    body, kind = b"", "image/gif"
+                else:
+                    body, kind = probe.PAGE, "text/html; charset=utf-8"
+                self.send_response(200)
+                self.send_header("Content-Type", kind)
+                self.send_header("Content-Length", str(len(body)))
+                self.send_header("Cache-Control", "no-store")
+                self.end_headers()
+                self.wfile.write(body)
+
+            def log_message(self, *args):
+                pass
+
+        self.server = http.server.ThreadingHTTPServer(("127.0.0.1", 0), Handler)
+        self.url = "http://127.0.0.1:%d/probe.html" % self.server.server_address[1]
+        self.thread = threading.Thread(target=self.server.serve_forever, daemon=True)
+        self.thread.start()
+
+    def events(self, ev):
+        return [r for r in self.reports if r.get("ev") == ev]
+
+    def end(self):
+        self.server.shutdown()
+        self.server.server_close()
+
+
+def setUpModule():
+    global SITE, NOTES
+    os.makedirs(ARGS.output, exist_ok=True)
+    SITE = desktop.DemoSite(ARGS.repo, ARGS.output)
+    try:
+        NOTES = desktop.Notifications(ARGS.output)
+    except BaseException:
+        SITE.end()
+        raise
+
+
+def tearDownModule():
+    if NOTES is not None:
+        NOTES.end()
+    if SITE is not None:
+        SITE.end()
+
+
+class LauncherRun(unittest.TestCase):
+    """One run of the launcher in a fresh home; the test methods are its steps."""
+
+    tray = False
+    window_manager = False
+
+    @classmethod
+    def setUpClass(cls):
+        cls.name = cls.__name__
+        cls.work = os.path.join(ARGS.output, cls.name)
+        cls.helpers = []
+        cls.broken = False
+        cls.launcher = None
+        cls.home = Home(os.path.join(cls.work, "home"))
+        try:
+            if cls.window_manager:
+                cls.helpers.append(desktop.WindowManager(cls.work))
+            if cls.tray:
+                cls.helpers.append(desktop.TrayHost(cls.work))
+            NOTES.close_all()
+            cls.site_log_at_start = len(SITE.requests())
+            cls.started = time.monotonic()
+            cls.launcher = Helper("quorvel", [ARGS.quorvel], cls.work, env=cls.home.env())
+            cls.entry = wait_for("the entry window", cls.find_entry_window, timeout=15)
+        except BaseException:
+            cls.tearDownClass()
+            raise
+
+    @classmethod
+    def tearDownClass(cls):
+        if cls.launcher is not None:
+            cls.launcher.end()
+        for helper in reversed(cls.helpers):
+            helper.end()
+        # The launcher takes its web engine's processes with it.
+        leftovers = []
+        try:
+            wait_for("the launcher's processes to end", lambda: not processes_with_home(cls.home.root), timeout=8)
+        except desktop.Timeout:
+            leftovers = processes_with_home(cls.home.root)
+        if leftovers:
+            raise AssertionError("processes left behind by the launcher: %s" % leftovers)
+
+    @classmethod
+    def find_entry_window(cls):
+        for w in top_level_windows(cls.launcher.proc.pid):
+            g = geometry(w)
+            if g and g.viewable and (g.width, g.height) == ENTRY_SIZE:
+                return w
+        return None
+
+    # ------------------------------------------------------------ step order
+
+    def setUp(self):
+        if type(self).broken:
+            self.skipTest("an earlier step of this run failed")
+        if self.launcher is None or not self.launcher.alive():
+            if not self._testMethodName.endswith("_exits"):
+                type(self).broken = True
+                self.fail("the launcher is not running (exit code %s):\n%s"
+                          % (self.launcher.proc.poll(), self.launcher.log()[-3000:]))
+
+    def run(self, result=None):
+        before = (len(result.failures) + len(result.errors)) if result is not None else 0
+        super().run(result)
+        if result is not None and len(result.failures) + len(result.errors) > before:
+            type(self).broken = True
+            if SHOTS:
+                print("\nscreenshots so far:\n  " + "\n  ".join(SHOTS), file=sys.stderr)
+            print("launcher output: %s" % self.launcher.log_path if self.launcher else "", file=sys.stderr)
+
+    # ------------------------------------------------------------ helpers
+
+    def shot(self, label):
+        path = os.path.join(ARGS.output, "shots", "%s-%s.png" % (self.name, label))
+        os.makedirs(os.path.dirname(path), exist_ok=True)
+        SHOTS.append(path)
+        return Screenshot(path)
+
+    def entry_geometry(self):
+        return geometry(self.entry)
+
+    def at_entry(self, point):
+        g = self.entry_geometry()
+        return g.x + point[0], g.y + point[1]
+
+    def wait_entry_hidden(self):
+        wait_for("the entry window to hide", lambda: not geometry(self.entry).viewable, timeout=10)
+
+    def game_window(self, timeout=15):
+        """The game window once it is mapped: the launcher's other viewable window."""
+        def find():
+            for w in top_level_windows(self.launcher.proc.pid):
+                if w == self.entry or window_name(w) != "Quorvel":
+                    continue
+                g = geometry(w)
+                if g and g.viewable and g.width > 100:
+                    return w
+            return None
+        return wait_for("the game window", find, timeout)
+
+    def work_area(self):
+        text = desktop.run(["xprop", "-root", "_NET_WORKAREA"], check=False)
+        if "=" in text:
+            x, y, w, h = [int(v) for v in text.split("=")[1].split(",")[:4]]
+            return w, h
+        return SCREEN
+
+    def assert_game_window_at(self, window, maximised):
+        work = self.work_area()
+        if maximised:
+            expected = (work[0], work[1], 0, 0)
+        else:
+            expected = normal_size(work)
+
+        def placed():
+            g = geometry(window)
+            return g if g.viewable and (g.width, g.height, g.x, g.y) == expected else None
+        try:
+            wait_for("the game window at %dx%d+%d+%d" % expected, placed, timeout=10)
+        except desktop.Timeout:
+            self.fail("game window is %r, expected %dx%d+%d+%d" % ((geometry(window),) + expected))
+
+    def wait_game_page(self, page):
+        return wait_for("the game page %s to be requested" % page,
+                        lambda: ("GET /%s" % page) in SITE.requests()[self.site_log_at_start:], timeout=15)
+
+    def server_list_requests(self):
+        return SITE.requests()[self.site_log_at_start:].count("GET /publish/hot_update/url_redirect/jump2.html"
+                                                              "?type=0&ver=")
+
+    def command_port(self, what):
+        ports = wait_for("a %s command port" % what, lambda: listening_ports(self.launcher.proc.pid), timeout=10)
+        self.assertEqual(len(ports), 1, "listening ports: %s" % ports)
+        return ports.pop()
+
+    def focus(self, window):
+        xdotool("windowfocus", "--sync", window)
+
+    def wait_notification(self, summary, body, since):
+        try:
+            NOTES.wait_for_call(summary, body, since=since)
+        except desktop.Timeout:
+            self.fail("no notification %r / %r; Notify calls seen: %s" % (summary, body, NOTES.calls()[since:]))
+
+
+def processes_with_home(home):
+    """Ids of the running processes whose environment has HOME=home."""
+    found = []
+    marker = ("HOME=" + home).encode() + b"\0"
+    for pid in os.listdir("/proc"):
+        if not pid.isdigit() or int(pid) == os.getpid():
+            continue
+        try:
+            with open("/proc/%s/environ" % pid, "rb") as f:
+                env = f.read()
+        except OSError:
+            continue
+        if marker in env:
+            try:
+                with open("/proc/%s/comm" % pid) as f:
+                    found.append("%s %s" % (pid, f.read().strip()))
+            except OSError:
+                pass
+    return found
+
+
+# ==================================================================== runs
+
+class EntryWindowRun(LauncherRun):
+    """No window manager: the entry window, its buttons and filter, a launch
+    by "jumpto", back to the list, F9 from the entry window, the close button."""
+
+    def test_01_entry_window_shaped_titled_with_the_server_list(self):
+        g = self.entry_geometry()
+        self.assertEqual((g.width, g.height), ENTRY_SIZE)
+        self.assertEqual((g.x, g.y), ((SCREEN[0] - ENTRY_SIZE[0]) // 2, (SCREEN[1] - ENTRY_SIZE[1]) // 2),
+                         "centred on the screen")
+        self.assertEqual(window_name(self.entry), "Quorvel")
+        shape = bounding_shape(self.entry)
+        self.assertIsNotNone(shape, "the entry window has no shape")
+        # The artwork's transparent surround is cut away: the top strip and
+        # the left margin of the window are not part of it.
+        self.assertGreater(shape[0], 0)
+        self.assertGreater(shape[1], 0)
+        self.assertLess(shape[2] * shape[3], g.width * g.height)
+        wait_for("the server-list page", lambda: self.server_list_requests() >= 1, timeout=15)
+        time.sleep(1.0)  # let the page paint before the picture
+        shot = self.shot("entry")
+        # Outside the shape the screen's own black shows; on the artwork and
+        # the page it does not.
+        self.assertEqual(shot.pixel(g.x + 2, g.y + 2), (0, 0, 0))
+        card = shot.region_colours(g.x + CARD_S1[0] - 90, g.y + CARD_S1[1] - 30, 180, 60)
+        self.assertGreater(len(set(card)), 10, "the server card area is flat: the page did not paint")
+
+    def test_02_desktop_shortcut_written_and_valid(self):
+        entries = wait_for("a .desktop file in the desktop folder",
+                           lambda: [f for f in os.listdir(self.home.desktop) if f.endswith(".desktop")], timeout=10)
+        self.assertEqual(len(entries), 1, entries)
+        path = os.path.join(self.home.desktop, entries[0])
+        done = desktop.subprocess.run(["desktop-file-validate", path], stdout=desktop.subprocess.PIPE,
+                                      stderr=desktop.subprocess.STDOUT, timeout=10)
+        self.assertEqual(done.returncode, 0, done.stdout.decode(errors="replace"))
+        with open(path) as f:
+            text = f.read()
+        self.assertIn("Type=Application", text)
+        self.assertIn(os.path.realpath(ARGS.quorvel), text, "Exec names the launcher itself")
+        self.assertTrue(os.access(path, os.X_OK), "the launcher file is executable")
+
+    def test_03_link_buttons_open_their_pages_in_the_browser(self):
+        for n, (type_, point) in enumerate(sorted(ENTRY_LINK_BUTTONS.items()), start=1):
+            click(*self.at_entry(point))
+            urls = wait_for("URL %d at the browser" % n, lambda: len(self.home.opened_urls()) >= n and
+                            self.home.opened_urls(), timeout=10)
+            self.assertEqual(len(urls), n, urls)
+            prefix = LINK_PAGE % type_
+            self.assertTrue(urls[-1].startswith(prefix), "%s does not start with %s" % (urls[-1], prefix))
+            ver = urls[-1][len(prefix):]
+            self.assertTrue(ver.isdigit() and 0 <= int(ver) <= 32767, urls[-1])
+        # Next to the buttons, on the artwork, a click opens nothing.
+        click(*self.at_entry((700, 300 - 80)))
+        time.sleep(0.5)
+        self.assertEqual(len(self.home.opened_urls()), 4)
+
+    def test_04_ctrl_n_and_right_button_never_reach_the_page(self):
+        probe = ProbeSite()
+        self.addCleanup(probe.end)
+        port = self.command_port("entry")
+        # "jumpto": the address is item 1 less its first 18 characters.
+        send_command(port, "jumpto#client://loadgame|" + probe.url)
+        wait_for("the probe page", lambda: probe.events("load"), timeout=10)
+        inside = self.at_entry((VIEW_ORIGIN[0] + 350, VIEW_ORIGIN[1] + 190))
+        click(*inside)  # gives the page the keyboard
+        wait_for("the page to see the left press", lambda: probe.events("mousedown"), timeout=5)
+        windows_before = self.viewable_windows()
+        self.focus(self.entry)
+        xdotool("key", "ctrl+n")
+        click(*inside, button=3)
+        xdotool("click", "--repeat", 2, "--delay", 80, 3)
+        xdotool("key", "Menu")
+        time.sleep(0.3)
+        xdotool("key", "m")  # a key that passes: proves the page still listens
+        try:
+            wait_for("the page to see the m key", lambda: [r for r in probe.events("keydown") if r["key"] == "m"],
+                     timeout=5)
+        except desktop.Timeout:
+            self.fail("the m key did not reach the page; it saw %s" % probe.reports)
+        time.sleep(0.3)
+        self.assertEqual([r for r in probe.events("keydown") if r["key"].lower() == "n"], [], probe.reports)
+        self.assertEqual([r for r in probe.events("mousedown") if r["button"] != "0"], [], probe.reports)
+        self.assertEqual(probe.events("contextmenu"), [], probe.reports)
+        self.assertEqual(self.viewable_windows(), windows_before, "a menu or window appeared")
+        self.shot("entry-probe")
+        # The filter also lets plain N through.
+        xdotool("key", "n")
+        wait_for("the page to see the n key", lambda: [r for r in probe.events("keydown") if r["key"] == "n"],
+                 timeout=5)
+
+    def viewable_windows(self):
+        out = desktop.run(["xwininfo", "-root", "-children"], check=False)
+        return sorted(line.split()[0] for line in out.splitlines() if line.strip().startswith("0x")
+                      and (geometry(line.split()[0]) or Geometry(0, 0, 0, 0, False, "")).viewable)
+
+    def test_05_dragging_the_artwork_moves_the_window(self):
+        before = self.entry_geometry()
+        start = self.at_entry(ENTRY_ARTWORK)
+        desktop.move_pointer(*start)
+        xdotool("mousedown", 1)
+        for step in range(1, 7):
+            xdotool("mousemove", "--sync", start[0] - 10 * step, start[1] + 6 * step)
+            time.sleep(0.03)
+        xdotool("mouseup", 1)
+        moved = wait_for("the entry window to move", lambda: (lambda g: g if (g.x, g.y) != (before.x, before.y)
+                                                              else None)(self.entry_geometry()), timeout=5)
+        self.assertEqual((moved.x - before.x, moved.y - before.y), (-60, 36))
+        self.assertEqual((moved.width, moved.height), ENTRY_SIZE)
+
+    def test_06_jumpto_launches_the_game_in_normal_mode(self):
+        port = self.command_port("entry")
+        page = "playgame_s2.html?server=2"
+        send_command(port, "jumpto#client://loadgame|" + PLATFORM + "/" + page)
+        self.wait_entry_hidden()
+        game = self.game_window()
+        type(self).game = game
+        self.assert_game_window_at(game, maximised=False)
+        self.wait_game_page(page)
+        time.sleep(1.0)
+        self.shot("game-normal")
+        self.assertNotIn(port, listening_ports(self.launcher.proc.pid), "the entry server stops at the hand-over")
+
+    def test_07_back_to_the_server_list_then_f9_in_the_entry_window(self):
+        lists_before = self.server_list_requests()
+        click(*game_button(geometry(self.game), "back"))
+        wait_for("the entry window back", lambda: geometry(self.entry).viewable, timeout=10)
+        wait_for("the game window hidden", lambda: not geometry(self.game).viewable, timeout=10)
+        wait_for("the server list reloaded", lambda: self.server_list_requests() > lists_before, timeout=10)
+        # The game window's keys stay in force in the entry window.
+        self.focus(self.entry)
+        xdotool("key", "F9")
+        wait_for("F9 to show the game window", lambda: geometry(self.game).viewable, timeout=10)
+        since = len(NOTES.calls())
+        self.focus(self.game)
+        xdotool("key", "F9")
+        wait_for("F9 to hide the game window", lambda: not geometry(self.game).viewable, timeout=10)
+        self.wait_notification(HIDE_TITLE, HIDE_TEXT, since)
+
+    def test_08_close_button_exits(self):
+        click(*self.at_entry(ENTRY_CLOSE))
+        try:
+            code = self.launcher.proc.wait(10)
+        except desktop.subprocess.TimeoutExpired:
+            self.fail("the launcher did not end after its close button")
+        self.assertEqual(code, 0, self.launcher.log()[-2000:])
+
+
+class GameWindowRun(LauncherRun):
+    """No window manager, a tray host: launches by clicks in the page, the boss
+    key, the tray icon, the game port's showTip."""
+
+    tray = True
+
+    def test_01_click_on_a_maximised_server_launches_it_maximised(self):
+        wait_for("the server-list page", lambda: self.server_list_requests() >= 1, timeout=15)
+        time.sleep(1.0)
+        click(*self.at_entry(CARD_S4))
+        self.wait_entry_hidden()
+        game = self.game_window()
+        type(self).game = game
+        self.assert_game_window_at(game, maximised=True)
+        self.wait_game_page("playgame_s4.html?server=4&windowsize=max")
+        time.sleep(1.0)
+        self.shot("game-maximised")
+
+    def test_02_f9_hides_to_the_tray_with_a_balloon_and_the_tray_icon_restores(self):
+        since = len(NOTES.calls())
+        self.focus(self.game)
+        xdotool("key", "F9")
+        wait_for("F9 to hide the game window", lambda: not geometry(self.game).viewable, timeout=10)
+        self.wait_notification(HIDE_TITLE, HIDE_TEXT, since)
+        self.shot("hidden-to-tray")
+        icon = wait_for("the tray icon", self.tray_icon, timeout=10)
+        xdotool("mousemove", "--sync", "--window", icon, 4, 4)
+        xdotool("click", 1)
+        wait_for("the tray icon to restore the game window", lambda: geometry(self.game).viewable, timeout=10)
+        self.assert_game_window_at(self.game, maximised=True)
+
+    def tray_icon(self):
+        """The launcher's plug window inside the tray host."""
+        for w in desktop.run(["xdotool", "search", "--onlyvisible", "--classname", "quorvel"],
+                             check=False).split():
+            g = geometry(w)
+            if g and g.width <= 64 and g.height <= 64:
+                return w
+        return None
+
+    def test_03_show_tip_on_the_game_port_raises_a_notification(self):
+        port = self.command_port("game")
+        since = len(NOTES.calls())
+        send_command(port, '   showTip#"来自页面 的消息"#"正文 text"#1')
+        self.wait_notification("来自页面 的消息", "正文 text", since)
+        # The connection stays open for more messages: a second one, unquoted.
+        since = len(NOTES.calls())
+        send_command(port, "showTip#第二条#内容#0#")
+        self.wait_notification("第二条", "内容", since)
+
+    def test_04_back_and_a_click_on_a_normal_server(self):
+        click(*game_button(geometry(self.game), "back"))
+        wait_for("the entry window back", lambda: geometry(self.entry).viewable, timeout=10)
+        wait_for("the server list reloaded", lambda: self.server_list_requests() >= 2, timeout=10)
+        time.sleep(1.5)
+        click(*self.at_entry(CARD_S1))
+        self.wait_entry_hidden()
+        wait_for("the game window shown", lambda: geometry(self.game).viewable, timeout=10)
+        self.assert_game_window_at(self.game, maximised=False)
+        self.wait_game_page("playgame_s1.html?server=1")
+
+
+class QuitRun(LauncherRun):
+    """openbox, which shows the desktop: quitting with Yes shows the close tip,
+    whose countdown ends the process."""
+
+    window_manager = True
+
+    def test_01_launch(self):
+        wait_for("the server-list page", lambda: self.server_list_requests() >= 1, timeout=15)
+        time.sleep(1.0)
+        click(*self.at_entry(CARD_S1))
+        self.wait_entry_hidden()
+        type(self).game = self.game_window()
+        self.assert_game_window_at(self.game, maximised=False)
+        self.wait_game_page("playgame_s1.html?server=1")
+
+    def test_02_quit_with_yes_shows_the_close_tip_and_exits(self):
+        time.sleep(1.0)
+        click(*game_button(geometry(self.game), "quit"))
+        try:
+            box = wait_for("the confirmation box", lambda: desktop.run(
+                ["xdotool", "search", "--onlyvisible", "--name", "^呜呜呜。。。$"], check=False).split(), timeout=10)[0]
+        except desktop.Timeout:
+            self.shot("no-question")
+            raise
+        self.shot("quit-question")
+        self.focus(box)
+        xdotool("key", "Return")
+        confirmed = time.monotonic()
+        try:
+            tip = wait_for("the close tip", self.find_tip, timeout=5)
+        except desktop.Timeout:
+            self.shot("no-tip")
+            self.fail("no close tip; the launcher's windows: %s; %s" % ([
+                (geometry(w), window_name(w), desktop.run(["xprop", "-id", str(w), "WM_STATE", "_NET_WM_STATE",
+                                                           "_NET_WM_WINDOW_TYPE"], check=False))
+                for w in top_level_windows(self.launcher.proc.pid)],
+                desktop.run(["xprop", "-root", "_NET_SHOWING_DESKTOP"], check=False)))
+        g = geometry(tip)
+        self.assertEqual((g.width, g.height), (350, 133))
+        time.sleep(0.5)
+        shot = self.shot("close-tip")
+        self.assertFalse(geometry(self.game).viewable, "the game window is hidden")
+        # With no desktop item found the tip points at the work area's corner:
+        # room to the right and below, so the up-left arrow alone shows.
+        shape = bounding_shape(tip)
+        self.assertIsNotNone(shape, "the close tip has no shape")
+        self.assertLess(shape[0], 20, "nothing shows left of the banner: no arrow at the left (%s)" % (shape,))
+        self.assertLess(shape[1], 20, "nothing shows above the banner: no arrow at the top (%s)" % (shape,))
+        self.assertLessEqual(shape[0] + shape[2], 330, "an arrow at the right shows (%s)" % (shape,))
+        arrow = shot.region_colours(g.x + 8, g.y + 10, 56, 20, step=2)
+        self.assertTrue(any(desktop.brightness(c) > 60 for c in arrow), "the up-left arrow is not drawn")
+        try:
+            code = self.launcher.proc.wait(20)
+        except desktop.subprocess.TimeoutExpired:
+            self.fail("the launcher did not end after the close tip's countdown")
+        took = time.monotonic() - confirmed
+        print("\nclose tip: process ended %.1f s after the confirmation" % took, file=sys.stderr)
+        self.assertEqual(code, 0, self.launcher.log()[-2000:])
+        # The countdown runs 7 to 1 and ends the process on the next tick.
+        self.assertGreater(took, 6.0, "the process ended before the countdown ran")
+
+    def find_tip(self):
+        for w in top_level_windows(self.launcher.proc.pid):
+            if window_name(w) == "Form3":
+                g = geometry(w)
+                if g and g.viewable:
+                    return w
+        return None
+
+
+def main():
+    global ARGS
+    parser = argparse.ArgumentParser()
+    parser.add_argument("--quorvel", required=True)
+    parser.add_argument("--repo", required=True)
+    parser.add_argument("--output", required=True)
+    parser.add_argument("--timeout", type=int, default=280)
+    ARGS, rest = parser.parse_known_args()
+    ARGS.quorvel = os.path.abspath(ARGS.quorvel)
+    ARGS.output = os.path.abspath(ARGS.output)
+    if os.environ.get("QUORVEL_E2E_INSIDE") != "1":
+        # Outer process: a display and a session bus of our own, then this
+        # script again inside them.
+        if os.path.exists(ARGS.output):
+            shutil.rmtree(ARGS.output)
+        os.makedirs(ARGS.output)
+        os.environ["QUORVEL_E2E_INSIDE"] = "1"
+        code = desktop.run_on_private_display([sys.executable] + sys.argv, "%dx%dx24" % SCREEN, ARGS.timeout)
+        keep = os.environ.get("QUORVEL_E2E_SHOTS")
+        shots = os.path.join(ARGS.output, "shots")
+        if keep and os.path.isdir(shots):
+            os.makedirs(keep, exist_ok=True)
+            for f in sorted(os.listdir(shots)):
+                shutil.copy(os.path.join(shots, f), keep)
+            print("screenshots copied to %s" % keep)
+        if code != 0 and os.path.isdir(shots):
+            print("screenshots: %s" % shots)
+        return code
+    program = unittest.main(argv=[sys.argv[0]] + rest, exit=False, verbosity=2)
+    return 0 if program.result.wasSuccessful() else 1
+
+
+if __name__ == "__main__":
+    sys.exit(main())
