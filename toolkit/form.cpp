@@ -34,6 +34,11 @@ void Form::SetCursor(int c) {
   NotifyPeer(Change::Cursor);
 }
 
+void Form::SetFocusedControl(WinControl* c) {
+  focused_ = c;
+  NotifyPeer(Change::Focus);
+}
+
 void Form::SetStayOnTop(bool s) {
   stay_on_top_ = s;
   NotifyPeer(Change::Style);

@@ -50,7 +50,8 @@ class Form : public WinControl {
   void SetVisible(bool v) override;
   // Closing the main window ends the application; closing another hides it.
   void Close();
-  void SetFocusedControl(WinControl* c) { focused_ = c; }
+  // On a shown form the control takes the keyboard focus at once.
+  void SetFocusedControl(WinControl* c);
   WinControl* FocusedControl() const { return focused_; }
 
   std::function<void(Form&)> OnResize;

@@ -190,6 +190,27 @@ TEST_F(WebViewTest, SwallowedKeysAndRightPressesNeverReachThePage) {
   EXPECT_EQ(Evaluate("log.filter(function (k) { return k !== 'Control+ctrl'; }).join(' ')"), "a b menu n+ctrl");
 }
 
+// A shown form hands the keyboard to the control it is told to focus, as the
+// game window does with its page once the game has loaded.
+TEST_F(WebViewTest, FocusingThePageOnAShownFormGivesItTheKeyboard) {
+  Edit edit(&form);
+  edit.SetBounds(0, 0, 40, 10);
+  Load("focus.html",
+       "<body style='margin:0'><script>var log = [];"
+       "addEventListener('keydown', function (e) { log.push(e.key); });</script></body>");
+  form.SetFocusedControl(&edit);
+  FocusWindow(WindowOf(&form));
+  Pump(100);
+  TapKey(XK_a);
+  Pump(200);
+  EXPECT_EQ(Evaluate("log.join(' ')"), "");  // the edit box has it
+  form.SetFocusedControl(&browser);
+  Pump(100);
+  TapKey(XK_b);
+  Pump(200);
+  EXPECT_EQ(Evaluate("log.join(' ')"), "b");
+}
+
 // A message addressed to the web view's own window is not inside it.
 TEST_F(WebViewTest, HostIsNotInsideItselfButThePageIs) {
   EXPECT_TRUE(IsChild(browser.Handle(), browser.PageHandle()));

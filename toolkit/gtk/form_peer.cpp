@@ -64,6 +64,9 @@ void GtkFormPeer::Changed(Change change) {
       ApplyStyle();
       ApplyShape();
       break;
+    case Change::Focus:
+      if (gtk_widget_get_visible(window_)) FocusControl(form_.FocusedControl());
+      break;
     default:
       break;
   }
