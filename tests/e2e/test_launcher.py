@@ -14,6 +14,7 @@ import argparse
 import http.server
 import os
 import shutil
+import subprocess
 import sys
 import threading
 import time
@@ -155,7 +156,6 @@ class LauncherRun(unittest.TestCase):
                 cls.helpers.append(desktop.TrayHost(cls.work))
             NOTES.close_all()
             cls.site_log_at_start = len(SITE.requests())
-            cls.started = time.monotonic()
             cls.launcher = Helper("quorvel", [ARGS.quorvel], cls.work, env=cls.home.env())
             cls.entry = wait_for("the entry window", cls.find_entry_window, timeout=15)
         except BaseException:
@@ -190,11 +190,10 @@ class LauncherRun(unittest.TestCase):
     def setUp(self):
         if type(self).broken:
             self.skipTest("an earlier step of this run failed")
-        if self.launcher is None or not self.launcher.alive():
-            if not self._testMethodName.endswith("_exits"):
-                type(self).broken = True
-                self.fail("the launcher is not running (exit code %s):\n%s"
-                          % (self.launcher.proc.poll(), self.launcher.log()[-3000:]))
+        if not self.launcher.alive():
+            type(self).broken = True
+            self.fail("the launcher is not running (exit code %s):\n%s"
+                      % (self.launcher.proc.poll(), self.launcher.log()[-3000:]))
 
     def run(self, result=None):
         before = (len(result.failures) + len(result.errors)) if result is not None else 0
@@ -203,7 +202,7 @@ class LauncherRun(unittest.TestCase):
             type(self).broken = True
             if SHOTS:
                 print("\nscreenshots so far:\n  " + "\n  ".join(SHOTS), file=sys.stderr)
-            print("launcher output: %s" % self.launcher.log_path if self.launcher else "", file=sys.stderr)
+            print("launcher output: %s" % self.launcher.log_path, file=sys.stderr)
 
     # ------------------------------------------------------------ helpers
 
@@ -334,8 +333,8 @@ class EntryWindowRun(LauncherRun):
                            lambda: [f for f in os.listdir(self.home.desktop) if f.endswith(".desktop")], timeout=10)
         self.assertEqual(len(entries), 1, entries)
         path = os.path.join(self.home.desktop, entries[0])
-        done = desktop.subprocess.run(["desktop-file-validate", path], stdout=desktop.subprocess.PIPE,
-                                      stderr=desktop.subprocess.STDOUT, timeout=10)
+        done = subprocess.run(["desktop-file-validate", path], stdout=subprocess.PIPE,
+                              stderr=subprocess.STDOUT, timeout=10)
         self.assertEqual(done.returncode, 0, done.stdout.decode(errors="replace"))
         with open(path) as f:
             text = f.read()
@@ -444,7 +443,7 @@ class EntryWindowRun(LauncherRun):
         click(*self.at_entry(ENTRY_CLOSE))
         try:
             code = self.launcher.proc.wait(10)
-        except desktop.subprocess.TimeoutExpired:
+        except subprocess.TimeoutExpired:
             self.fail("the launcher did not end after its close button")
         self.assertEqual(code, 0, self.launcher.log()[-2000:])
 
@@ -564,7 +563,7 @@ class QuitRun(LauncherRun):
         self.assertTrue(any(desktop.brightness(c) > 60 for c in arrow), "the up-left arrow is not drawn")
         try:
             code = self.launcher.proc.wait(20)
-        except desktop.subprocess.TimeoutExpired:
+        except subprocess.TimeoutExpired:
             self.fail("the launcher did not end after the close tip's countdown")
         took = time.monotonic() - confirmed
         print("\nclose tip: process ended %.1f s after the confirmation" % took, file=sys.stderr)
