@@ -21,6 +21,7 @@ import time
 import unittest
 from urllib.parse import parse_qs, urlparse
 
+sys.dont_write_bytecode = True  # no cache files in the source tree
 sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
 import desktop  # noqa: E402
 from desktop import (Geometry, Helper, Home, Screenshot, bounding_shape, click, geometry, listening_ports,  # noqa: E402
