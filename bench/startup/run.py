@@ -45,6 +45,9 @@ VARIANTS = {
     "pagecache-off": "pagecache=off",
     "sandbox-off": "sandbox=off",
     "memlimit-150": "memlimit=150",
+    "timers-unthrottled": "feature.HiddenPageDOMTimerThrottling=off,feature.DOMTimersThrottling=off",
+    "no-visibility-suppression": "feature.PageVisibilityBasedProcessSuppression=off,"
+                                 "feature.HiddenPageCSSAnimationSuspension=off",
 }
 
 # Loaded into every HTML page the browsers get: on the top document's load
@@ -179,7 +182,9 @@ def make_proxy_handler(beacons, backend_port_of):
                 pass  # the browser that asked has gone
 
         def log_message(self, format, *args):
-            pass
+            if TRACE:
+                log("bench: %.3f %s:%d %s" % (time.monotonic() - TRACE[0], self.server.server_address[0],
+                                              self.server.server_address[1], format % args))
 
     return Handler
 
@@ -225,6 +230,7 @@ def comm(pid):
 
 
 FOOTPRINT = None  # the startup_footprint helper, when built
+TRACE = []  # with --trace: the time every request and event is logged relative to
 
 
 def footprint(pids):
@@ -423,6 +429,8 @@ def measure(subject, command, env, args, beacons, watch_factory, launch):
     proc = None
     try:
         t0 = time.monotonic()
+        if TRACE:
+            TRACE[:] = [t0]
         proc = subprocess.Popen(command, env=env, stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
         fig["mapped"] = watch.wait_window(args.timeout) - t0
         fig["list"] = beacons.wait_load(LIST_PATH, t0, args.timeout) - t0
@@ -433,6 +441,8 @@ def measure(subject, command, env, args, beacons, watch_factory, launch):
         fig["procs_list"] = len(names)
         fig["web_list"] = web_processes(names)
         t1 = time.monotonic()
+        if TRACE:
+            log("bench: %.3f launch" % (t1 - t0))
         launch(proc)
         fig["game"] = beacons.wait_load(GAME_PATH, t1, args.timeout) - t1
         time.sleep(args.settle)
@@ -569,7 +579,10 @@ def main():
     ap.add_argument("--timeout", type=float, default=30.0)
     ap.add_argument("--map-watch", help="the startup_map_watch helper (default: found in the launcher's build tree)")
     ap.add_argument("--footprint", help="the startup_footprint helper (default: found in the launcher's build tree)")
+    ap.add_argument("--trace", action="store_true", help="log every request the pages make, with its time")
     args = ap.parse_args()
+    if args.trace:
+        TRACE.append(0.0)
 
     if args.launcher is None and args.no_chromium:
         ap.error("nothing to measure")

@@ -8,6 +8,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <utility>
 #include <vector>
 
 namespace quorvel::tk::gtk {
@@ -34,6 +35,7 @@ struct Tuning {
   int sandbox = -1;     // -1: on where bubblewrap can start
   int page_cache = -1;  // -1: the cache model's choice
   unsigned memory_limit_mb = 0;
+  std::vector<std::pair<std::string, bool>> features;  // WebKit features by identifier
 };
 
 bool Switch(const std::string& value, int& out) {
@@ -75,6 +77,10 @@ Tuning ReadTuning() {
       ok = Switch(value, t.sandbox);
     } else if (key == "pagecache") {
       ok = Switch(value, t.page_cache);
+    } else if (key.rfind("feature.", 0) == 0 && key.size() > 8) {
+      int on = -1;
+      ok = Switch(value, on);
+      if (ok) t.features.emplace_back(key.substr(8), on == 1);
     } else if (key == "memlimit") {
       char* rest = nullptr;
       const unsigned long mb = std::strtoul(value.c_str(), &rest, 10);
@@ -185,6 +191,21 @@ WebKitSettings* LauncherWebSettings() {
     if (t.accelerate == 0 || (t.accelerate < 0 && !HasRenderNode()))
       webkit_settings_set_hardware_acceleration_policy(g_settings, WEBKIT_HARDWARE_ACCELERATION_POLICY_NEVER);
     if (t.page_cache >= 0) webkit_settings_set_enable_page_cache(g_settings, t.page_cache == 1);
+    if (!t.features.empty()) {
+      WebKitFeatureList* all = webkit_settings_get_all_features();
+      for (const auto& [name, on] : t.features) {
+        bool found = false;
+        for (gsize i = 0; i < webkit_feature_list_get_length(all); ++i) {
+          WebKitFeature* feature = webkit_feature_list_get(all, i);
+          if (name == webkit_feature_get_identifier(feature)) {
+            webkit_settings_set_feature_enabled(g_settings, feature, on);
+            found = true;
+          }
+        }
+        if (!found) std::fprintf(stderr, "quorvel: QUORVEL_WEBKIT_TUNING: no WebKit feature \"%s\"\n", name.c_str());
+      }
+      webkit_feature_list_unref(all);
+    }
     webkit_settings_set_enable_developer_extras(g_settings, FALSE);
     webkit_settings_set_enable_back_forward_navigation_gestures(g_settings, FALSE);
     webkit_settings_set_javascript_can_open_windows_automatically(g_settings, FALSE);

@@ -21,6 +21,8 @@ namespace quorvel::tk::gtk {
 //   sandbox=on|off       WebKit's bubblewrap sandbox
 //   pagecache=on|off     the back/forward page cache
 //   memlimit=MB          memory pressure limit of the web processes
+//   feature.ID=on|off    a WebKit feature by its identifier (as listed by
+//                        webkit_settings_get_all_features)
 // Without an item the launcher's defaults apply: related views, the
 // document-browser cache model, acceleration and DMA-BUF off where there is
 // no GPU render node, the sandbox where bubblewrap can start.
