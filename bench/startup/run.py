@@ -42,7 +42,7 @@ VARIANTS = {
     "accel-on": "accel=on",
     "dmabuf-on": "dmabuf=on",
     "accel-dmabuf-on": "accel=on,dmabuf=on",
-    "pagecache-off": "pagecache=off",
+    "pagecache-on": "pagecache=on",
     "sandbox-off": "sandbox=off",
     "memlimit-150": "memlimit=150",
     "timers-unthrottled": "feature.HiddenPageDOMTimerThrottling=off,feature.DOMTimersThrottling=off",
@@ -51,15 +51,17 @@ VARIANTS = {
 }
 
 # Loaded into every HTML page the browsers get: on the top document's load
-# event it tells the benchmark which page finished; the server list then
-# waits for the benchmark to say where to go next (the launch).
+# event it tells the benchmark which page finished. When the launch is made
+# by the page (FOLLOW), the server list then waits for the benchmark to say
+# where to go next; otherwise it keeps no request open, which would keep the
+# page out of WebKit's back/forward cache.
 BEACON = """<script>(function () {
   if (window.top !== window) return;
   window.addEventListener('load', function () {
     var r = new XMLHttpRequest();
     r.open('GET', '/__bench/loaded?path=' + encodeURIComponent(location.pathname) + '&t=' + Date.now());
     r.send();
-    if (location.pathname.indexOf('/jump2.html') < 0 || location.search.indexOf('type=0') < 0) return;
+    if (!FOLLOW || location.pathname.indexOf('/jump2.html') < 0 || location.search.indexOf('type=0') < 0) return;
     (function wait() {
       var n = new XMLHttpRequest();
       n.open('GET', '/__bench/next?t=' + Date.now());
@@ -92,6 +94,7 @@ class Beacons:
         self.loads = []  # (monotonic time, path)
         self.next_url = None
         self.generation = 0
+        self.follow = True  # the page waits for the launch URL
 
     def reset(self):
         with self.cond:
@@ -153,7 +156,7 @@ def make_proxy_handler(beacons, backend_port_of):
                 return
             kind = headers.get("Content-Type", "")
             if kind.startswith("text/html"):
-                body = body + BEACON.encode("utf-8")
+                body = body + BEACON.replace("FOLLOW", "true" if beacons.follow else "false").encode("utf-8")
             self.send_response(status)
             for name in ("Content-Type", "Cache-Control", "X-Content-Type-Options"):
                 if headers.get(name):
@@ -691,6 +694,7 @@ def main():
                 launch = jumpto(game_url, args.timeout)
             else:
                 launch = lambda proc: beacons.launch("client://loadgame|" + game_url)
+            beacons.follow = args.launch == "page"
             for v in variants:
                 runs = runs_of("launcher-" + v, lambda home: [launcher], {"QUORVEL_WEBKIT_TUNING": VARIANTS[v]},
                                launch)

@@ -33,7 +33,7 @@ struct Tuning {
   int accelerate = -1;  // -1: decided by the machine (off without a GPU render node); 1: the engine's default
   int dmabuf = -1;      // -1: decided by the machine (off without a GPU render node)
   int sandbox = -1;     // -1: on where bubblewrap can start
-  int page_cache = -1;  // -1: the cache model's choice
+  int page_cache = 0;
   unsigned memory_limit_mb = 0;
   std::vector<std::pair<std::string, bool>> features;  // WebKit features by identifier
 };
@@ -190,7 +190,11 @@ WebKitSettings* LauncherWebSettings() {
     const Tuning& t = TheTuning();
     if (t.accelerate == 0 || (t.accelerate < 0 && !HasRenderNode()))
       webkit_settings_set_hardware_acceleration_policy(g_settings, WEBKIT_HARDWARE_ACCELERATION_POLICY_NEVER);
-    if (t.page_cache >= 0) webkit_settings_set_enable_page_cache(g_settings, t.page_cache == 1);
+    // Neither view ever goes back in its history (going back to the server
+    // list loads it afresh), so the back/forward cache would only keep the
+    // page a view left alive: the server list, blanked at the hand-over,
+    // would stay in memory for the whole game.
+    webkit_settings_set_enable_page_cache(g_settings, t.page_cache == 1);
     if (!t.features.empty()) {
       WebKitFeatureList* all = webkit_settings_get_all_features();
       for (const auto& [name, on] : t.features) {

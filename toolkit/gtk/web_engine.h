@@ -19,13 +19,14 @@ namespace quorvel::tk::gtk {
 //   dmabuf=on|off        the DMA-BUF renderer (off sets
 //                        WEBKIT_DISABLE_DMABUF_RENDERER=1)
 //   sandbox=on|off       WebKit's bubblewrap sandbox
-//   pagecache=on|off     the back/forward page cache
+//   pagecache=on|off     the back/forward page cache (off by default)
 //   memlimit=MB          memory pressure limit of the web processes
 //   feature.ID=on|off    a WebKit feature by its identifier (as listed by
 //                        webkit_settings_get_all_features)
 // Without an item the launcher's defaults apply: related views, the
-// document-browser cache model, acceleration and DMA-BUF off where there is
-// no GPU render node, the sandbox where bubblewrap can start.
+// document-browser cache model, no back/forward cache, acceleration and
+// DMA-BUF off where there is no GPU render node, the sandbox where
+// bubblewrap can start.
 
 // Must run before GTK and WebKit start: the rendering choices that WebKit
 // reads from the environment.
