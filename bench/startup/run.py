@@ -45,6 +45,7 @@ VARIANTS = {
     "pagecache-on": "pagecache=on",
     "sandbox-off": "sandbox=off",
     "memlimit-150": "memlimit=150",
+    "memlimit-100-poll-1s": "memlimit=100,mempoll=1",
     "timers-unthrottled": "feature.HiddenPageDOMTimerThrottling=off,feature.DOMTimersThrottling=off",
     "no-visibility-suppression": "feature.PageVisibilityBasedProcessSuppression=off,"
                                  "feature.HiddenPageCSSAnimationSuspension=off",
@@ -57,6 +58,15 @@ VARIANTS = {
 # page out of WebKit's back/forward cache.
 BEACON = """<script>(function () {
   if (window.top !== window) return;
+  if (BALLAST > 0 && location.pathname.indexOf('/jump2.html') >= 0 && location.search.indexOf('type=0') >= 0) {
+    // A heavier server list: memory held by the page's script, touched.
+    window.benchBallast = [];
+    for (var i = 0; i < BALLAST; ++i) window.benchBallast.push(new Uint8Array(1 << 20).fill(i & 255 | 1));
+  }
+  window.addEventListener('pagehide', function (e) {
+    navigator.sendBeacon('/__bench/left?path=' + encodeURIComponent(location.pathname) +
+                         '&persisted=' + (e.persisted ? 1 : 0), '');
+  });
   window.addEventListener('load', function () {
     var r = new XMLHttpRequest();
     r.open('GET', '/__bench/loaded?path=' + encodeURIComponent(location.pathname) + '&t=' + Date.now());
@@ -92,13 +102,16 @@ class Beacons:
     def __init__(self):
         self.cond = threading.Condition()
         self.loads = []  # (monotonic time, path)
+        self.unloads = []
         self.next_url = None
         self.generation = 0
         self.follow = True  # the page waits for the launch URL
+        self.ballast = 0  # MiB the server list holds in script
 
     def reset(self):
         with self.cond:
             self.loads = []
+            self.unloads = []  # (monotonic time, path, kept in the back/forward cache)
             self.next_url = None
             self.generation += 1
             self.cond.notify_all()
@@ -119,6 +132,10 @@ class Beacons:
                 if left <= 0:
                     raise TimeoutError("no load event from %s" % path)
                 self.cond.wait(left)
+
+    def left(self, path, persisted):
+        with self.cond:
+            self.unloads.append((time.monotonic(), path, persisted))
 
     def launch(self, url):
         with self.cond:
@@ -141,6 +158,12 @@ def make_proxy_handler(beacons, backend_port_of):
     class Handler(http.server.BaseHTTPRequestHandler):
         protocol_version = "HTTP/1.0"
 
+        def do_POST(self):
+            length = int(self.headers.get("Content-Length") or 0)
+            if length:
+                self.rfile.read(length)
+            self.do_GET()
+
         def do_GET(self):
             if self.path.startswith(BENCH_PREFIX):
                 self.bench()
@@ -156,7 +179,8 @@ def make_proxy_handler(beacons, backend_port_of):
                 return
             kind = headers.get("Content-Type", "")
             if kind.startswith("text/html"):
-                body = body + BEACON.replace("FOLLOW", "true" if beacons.follow else "false").encode("utf-8")
+                script = BEACON.replace("FOLLOW", "true" if beacons.follow else "false")
+                body = body + script.replace("BALLAST", str(beacons.ballast)).encode("utf-8")
             self.send_response(status)
             for name in ("Content-Type", "Cache-Control", "X-Content-Type-Options"):
                 if headers.get(name):
@@ -168,9 +192,11 @@ def make_proxy_handler(beacons, backend_port_of):
         def bench(self):
             path, _, query = self.path.partition("?")
             text = ""
+            params = dict(p.partition("=")[::2] for p in query.split("&"))
             if path == BENCH_PREFIX + "loaded":
-                params = dict(p.partition("=")[::2] for p in query.split("&"))
                 beacons.loaded(urllib.request.unquote(params.get("path", "")))
+            elif path == BENCH_PREFIX + "left":
+                beacons.left(urllib.request.unquote(params.get("path", "")), params.get("persisted") == "1")
             elif path == BENCH_PREFIX + "next":
                 text = beacons.wait_next(60)
             body = text.encode("utf-8")
@@ -449,6 +475,8 @@ def measure(subject, command, env, args, beacons, watch_factory, launch):
         launch(proc)
         fig["game"] = beacons.wait_load(GAME_PATH, t1, args.timeout) - t1
         time.sleep(args.settle)
+        with beacons.cond:
+            fig["list_left"] = any(p == LIST_PATH for _, p, _ in beacons.unloads)
         fig["rss_game"], fig["pss_game"], pages, names = memory(proc.pid)
         if pages is not None:
             fig["tree_game"] = pages
@@ -497,7 +525,7 @@ COLUMNS = [
 
 
 def medians(runs):
-    out = {}
+    out = {"runs": len(runs), "left_count": sum(1 for r in runs if r.get("list_left"))}
     for key, _, _ in COLUMNS + [("procs_list", "", ""), ("procs_game", "", ""), ("web_list", "", ""),
                                 ("web_game", "", "")]:
         values = [r[key] for r in runs if key in r]
@@ -582,6 +610,8 @@ def main():
     ap.add_argument("--timeout", type=float, default=30.0)
     ap.add_argument("--map-watch", help="the startup_map_watch helper (default: found in the launcher's build tree)")
     ap.add_argument("--footprint", help="the startup_footprint helper (default: found in the launcher's build tree)")
+    ap.add_argument("--list-ballast", type=int, default=0, metavar="MB",
+                    help="make the server list hold MB MiB in script, as a heavier page would (default 0)")
     ap.add_argument("--trace", action="store_true", help="log every request the pages make, with its time")
     args = ap.parse_args()
     if args.trace:
@@ -631,6 +661,7 @@ def main():
         if "ready" not in demo.stdout.readline():
             sys.exit("bench: the demo site did not start")
         beacons = Beacons()
+        beacons.ballast = args.list_ballast
         handler = make_proxy_handler(beacons, {resource: backend_resource, platform: backend_platform})
         for port in (resource, platform):
             server = ThreadingServer(("127.0.0.1", port), handler)
@@ -720,7 +751,8 @@ def main():
         print_spread(rows)
         for name, m in rows:
             if name.startswith("launcher"):
-                print("%s: web processes with the list %d, with the game %d" % (name, m["web_list"], m["web_game"]))
+                print("%s: web processes with the list %d, with the game %d; server list page left (pagehide) "
+                  "by then in %d of %d runs" % (name, m["web_list"], m["web_game"], m["left_count"], m["runs"]))
         if reference is not None:
             for name, m in rows:
                 if name == "launcher default":

@@ -35,6 +35,7 @@ struct Tuning {
   int sandbox = -1;     // -1: on where bubblewrap can start
   int page_cache = 0;
   unsigned memory_limit_mb = 0;
+  double memory_poll_s = 0;  // 0: WebKit's interval
   std::vector<std::pair<std::string, bool>> features;  // WebKit features by identifier
 };
 
@@ -81,6 +82,11 @@ Tuning ReadTuning() {
       int on = -1;
       ok = Switch(value, on);
       if (ok) t.features.emplace_back(key.substr(8), on == 1);
+    } else if (key == "mempoll") {
+      char* rest = nullptr;
+      const double seconds = std::strtod(value.c_str(), &rest);
+      ok = !value.empty() && rest != nullptr && *rest == '\0' && seconds > 0 && seconds < 3600;
+      if (ok) t.memory_poll_s = seconds;
     } else if (key == "memlimit") {
       char* rest = nullptr;
       const unsigned long mb = std::strtoul(value.c_str(), &rest, 10);
@@ -162,6 +168,7 @@ WebKitWebContext* LauncherWebContext() {
       pressure = webkit_memory_pressure_settings_new();
       webkit_memory_pressure_settings_set_memory_limit(pressure, t.memory_limit_mb);
       webkit_memory_pressure_settings_set_kill_threshold(pressure, 0);
+      if (t.memory_poll_s > 0) webkit_memory_pressure_settings_set_poll_interval(pressure, t.memory_poll_s);
     }
     if (pressure != nullptr) {
       g_context = WEBKIT_WEB_CONTEXT(g_object_new(WEBKIT_TYPE_WEB_CONTEXT, "website-data-manager",

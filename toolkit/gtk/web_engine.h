@@ -21,6 +21,7 @@ namespace quorvel::tk::gtk {
 //   sandbox=on|off       WebKit's bubblewrap sandbox
 //   pagecache=on|off     the back/forward page cache (off by default)
 //   memlimit=MB          memory pressure limit of the web processes
+//   mempoll=SECONDS      how often they check it (with memlimit)
 //   feature.ID=on|off    a WebKit feature by its identifier (as listed by
 //                        webkit_settings_get_all_features)
 // Without an item the launcher's defaults apply: related views, the
