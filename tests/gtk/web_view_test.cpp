@@ -136,6 +136,23 @@ TEST_F(WebViewTest, BlankPageCompletesAndWhatFollowsItStillLoads) {
   EXPECT_EQ(ToUtf8(browser.GetDocument()->AsHtml()->Title()), "next");
 }
 
+// Blanking and stopping at once, as the entry window does when it hands a
+// game over, ends the page that was shown; what was queued behind the blank
+// page is dropped.
+TEST_F(WebViewTest, StopRightAfterABlankPageStillBlanksThePage) {
+  Load("list.html", "<title>list</title><script>var alive = 1;</script>");
+  ASSERT_EQ(Evaluate("typeof alive"), "number");
+  completed.clear();
+  browser.Navigate(u"about:blank");
+  browser.Navigate(FromUtf8("file://" + WriteFile("queued.html", "<title>queued</title>")));
+  browser.Stop();
+  EXPECT_TRUE(PumpUntil([&] { return Completed("about:blank"); }));
+  Pump(300);
+  EXPECT_EQ(Evaluate("typeof alive"), "undefined");
+  EXPECT_EQ(ToUtf8(browser.LocationURL()), "about:blank");
+  EXPECT_EQ(completed, std::vector<std::string>{"about:blank"});
+}
+
 // The entry window's filter: Ctrl+N anywhere, right presses inside the page.
 TEST_F(WebViewTest, SwallowedKeysAndRightPressesNeverReachThePage) {
   Load("keys.html",
