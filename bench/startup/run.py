@@ -3,7 +3,7 @@
 
 Run by hand, from the repository's root:
 
-    python3 bench/startup/run.py --launcher build/bench/toolkit/gtk/quorvel
+    python3 bench/startup/run.py --launcher build/bench/toolkit/gtk/quorvel.bin
 
 See bench/startup/README.md for what it measures and how.
 """
