@@ -206,10 +206,9 @@ void GtkWebViewPeer::Navigate(std::u16string_view url) {
 
 void GtkWebViewPeer::Stop() {
   after_blank_.clear();
-  // A blank page asked for just before is already as good as shown, as with
-  // the engines the windows were made for: stopping must not leave the old
-  // page (the entry window blanks and stops its view when it hands over, so
-  // that the server list and its scripts end).
+  // A blank page asked for just before is as good as shown: stopping must
+  // not leave the old page (the entry window blanks and stops its view when
+  // it hands over, so that the server list and its scripts end).
   if (blank_in_flight_) return;
   webkit_web_view_stop_loading(view_);
 }
