@@ -14,6 +14,7 @@ import argparse
 import http.server
 import os
 import shutil
+import socket
 import subprocess
 import sys
 import threading
@@ -491,13 +492,16 @@ class GameWindowRun(LauncherRun):
 
     def test_03_show_tip_on_the_game_port_raises_a_notification(self):
         port = self.command_port("game")
-        since = len(NOTES.calls())
-        send_command(port, '   showTip#"来自页面 的消息"#"正文 text"#1')
-        self.wait_notification("来自页面 的消息", "正文 text", since)
-        # The connection stays open for more messages: a second one, unquoted.
-        since = len(NOTES.calls())
-        send_command(port, "showTip#第二条#内容#0#")
-        self.wait_notification("第二条", "内容", since)
+        # One connection, as a page keeps it: the game server takes one at a
+        # time, and a closed one leaves its list only after its disconnect.
+        with socket.create_connection(("127.0.0.1", port), timeout=5) as page:
+            since = len(NOTES.calls())
+            page.sendall('   showTip#"来自页面 的消息"#"正文 text"#1'.encode("utf-16-le"))
+            self.wait_notification("来自页面 的消息", "正文 text", since)
+            # The connection stays open for more messages: a second one, unquoted.
+            since = len(NOTES.calls())
+            page.sendall("showTip#第二条#内容#0#".encode("utf-16-le"))
+            self.wait_notification("第二条", "内容", since)
 
     def test_04_back_and_a_click_on_a_normal_server(self):
         click(*game_button(geometry(self.game), "back"))
