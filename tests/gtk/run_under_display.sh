@@ -6,7 +6,7 @@ set -u
 dir=$(mktemp -d)
 trap 'rm -rf "$dir"' EXIT
 # -displayfd writes the chosen display number to fd 3 once the server is up.
-Xvfb -displayfd 3 -screen 0 "${QUORVEL_TEST_SCREEN:-1600x1000x24}" -nolisten tcp 3>"$dir/display" 2>"$dir/xvfb.log" &
+Xvfb -displayfd 3 -screen 0 "${QUORVEL_TEST_SCREEN:-1600x1000x24}" -nolisten tcp 3>"$dir/display" >"$dir/xvfb.log" 2>&1 &
 xvfb=$!
 i=0
 while [ ! -s "$dir/display" ]; do

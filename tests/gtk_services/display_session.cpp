@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 #include <gtk/gtk.h>
 #include <signal.h>
+#include <sys/prctl.h>
 #include <stdlib.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -94,6 +95,9 @@ pid_t Spawn(const std::vector<std::string>& argv, std::string* line) {
   if (pipe2(fds, O_CLOEXEC) != 0) return -1;
   const pid_t pid = fork();
   if (pid == 0) {
+    // Should the test program die (an X error ends a GTK program at once),
+    // its helpers go with it instead of holding the test's output open.
+    prctl(PR_SET_PDEATHSIG, SIGTERM);
     dup2(fds[1], 3);  // dup2 clears close-on-exec on the copy
     std::vector<char*> args;
     for (const std::string& a : argv) args.push_back(const_cast<char*>(a.c_str()));
