@@ -5,6 +5,7 @@
 
 #include "tests/gtk_services/display_session.h"
 #include "toolkit/gtk/services/linux_services.h"
+#include "toolkit/gtk/services/tray_host.h"
 
 namespace quorvel::tk::gtk {
 namespace {
@@ -29,8 +30,8 @@ TEST(TrayIcon, ShowsInAnXEmbedTrayAClickRestoresAndHidingRemovesIt) {
   ASSERT_TRUE(WaitUntil([&] {
     tray_window = Output("xdotool search --class trayer | head -n1");
     while (!tray_window.empty() && tray_window.back() == '\n') tray_window.pop_back();
-    return !tray_window.empty() && !Output("xprop -root _NET_SYSTEM_TRAY_S0").empty() &&
-           Output("xdotool search --class trayer").size() > 0;
+    // The tray is ready for icons once it owns the tray selection.
+    return !tray_window.empty() && DetectTrayHost() == TrayHost::XEmbed;
   }));
 
   TrayIcon icon;
@@ -60,8 +61,40 @@ TEST(TrayIcon, ShowsInAnXEmbedTrayAClickRestoresAndHidingRemovesIt) {
     peer->VisibleChanged();
     EXPECT_TRUE(WaitUntil([&] { return Output("xdotool search --onlyvisible --classname '" + program + "'").empty(); }));
   }
+  peer.reset();
+  WaitUntil([] { return false; }, 1);  // the tray's side of the icon's end
   test::End(tray);
   EXPECT_TRUE(shown) << Output("xwininfo -tree -id " + tray_window);
+}
+
+// A desktop panel that restarts takes its tray with it: the icon waits for
+// the next tray, and the program goes on.
+TEST(TrayIcon, SurvivesItsTrayHostEnding) {
+  const auto start_tray = [] {
+    return test::Spawn({"trayer", "--edge", "bottom", "--widthtype", "pixel", "--width", "200", "--height", "32"});
+  };
+  const auto tray_running = [] { return DetectTrayHost() == TrayHost::XEmbed; };
+  pid_t tray = start_tray();
+  ASSERT_GT(tray, 0);
+  ASSERT_TRUE(WaitUntil(tray_running));
+  TrayIcon icon;
+  auto peer = MakeTrayIconPeer(icon);
+  icon.SetVisible(true);
+  peer->VisibleChanged();
+  const std::string program = g_get_prgname();
+  const auto embedded = [&] {
+    return !Output("xdotool search --onlyvisible --classname '" + program + "'").empty();
+  };
+  EXPECT_TRUE(WaitUntil(embedded));
+  for (int round = 0; round < 3; ++round) {
+    test::End(tray);
+    WaitUntil([] { return false; }, 1);  // the icon's side of the tray's end
+    tray = start_tray();
+    ASSERT_TRUE(WaitUntil(tray_running));
+    EXPECT_TRUE(WaitUntil(embedded)) << "round " << round;
+  }
+  peer.reset();
+  test::End(tray);
 }
 
 }  // namespace
