@@ -77,7 +77,13 @@ class Session : public ::testing::Environment {
     tk::SetCurrentBackend(nullptr);
     End(bus_);
     End(xvfb_);
-    std::filesystem::remove_all(g_temp);
+    // WebKit's network process may still be tidying its data in there as it
+    // ends; what it removes first need not be removed again.
+    std::error_code ignored;
+    for (int attempt = 0; attempt < 5 && std::filesystem::exists(g_temp, ignored); ++attempt) {
+      std::filesystem::remove_all(g_temp, ignored);
+      if (ignored) g_usleep(100000);
+    }
   }
 
  private:

@@ -28,11 +28,14 @@ TEST(TrayIcon, ShowsInAnXEmbedTrayAClickRestoresAndHidingRemovesIt) {
   ASSERT_GT(tray, 0);
   std::string tray_window;
   ASSERT_TRUE(WaitUntil([&] {
-    tray_window = Output("xdotool search --class trayer | head -n1");
+    tray_window = Output("xdotool search --onlyvisible --class trayer | head -n1");
     while (!tray_window.empty() && tray_window.back() == '\n') tray_window.pop_back();
-    // The tray is ready for icons once it owns the tray selection.
+    // Ready for icons: shown, and owning the tray selection.
     return !tray_window.empty() && DetectTrayHost() == TrayHost::XEmbed;
   }));
+  // trayer lays itself out once more after it shows; an icon docked in that
+  // moment meets a socket window that is already gone.
+  WaitUntil([] { return false; }, 1);
 
   TrayIcon icon;
   int restored = 0;
@@ -73,7 +76,12 @@ TEST(TrayIcon, SurvivesItsTrayHostEnding) {
   const auto start_tray = [] {
     return test::Spawn({"trayer", "--edge", "bottom", "--widthtype", "pixel", "--width", "200", "--height", "32"});
   };
-  const auto tray_running = [] { return DetectTrayHost() == TrayHost::XEmbed; };
+  const auto tray_running = [] {
+    if (DetectTrayHost() != TrayHost::XEmbed || Output("xdotool search --onlyvisible --class trayer").empty())
+      return false;
+    WaitUntil([] { return false; }, 1);  // as above: let trayer settle
+    return true;
+  };
   pid_t tray = start_tray();
   ASSERT_GT(tray, 0);
   ASSERT_TRUE(WaitUntil(tray_running));
