@@ -14,6 +14,8 @@ namespace quorvel::test {
 pid_t Spawn(const std::vector<std::string>& argv, std::string* line = nullptr);
 // Ends `pid` (SIGTERM, then SIGKILL if it lingers) and reaps it.
 void End(pid_t pid);
+// What a shell command prints on its standard output.
+std::string Output(const std::string& command);
 
 // Polls `done` while running the default main context, up to a bound of
 // seconds; returns done()'s last value. For waiting on other processes only.

@@ -1,7 +1,6 @@
 #include <gtest/gtest.h>
 #include <gtk/gtk.h>
 
-#include <cstdio>
 #include <fstream>
 #include <sstream>
 
@@ -13,18 +12,8 @@
 namespace quorvel::tk::gtk {
 namespace {
 
+using test::Output;
 using test::WaitUntil;
-
-std::string Output(const std::string& command) {
-  std::string text;
-  if (FILE* pipe = popen(command.c_str(), "r")) {
-    char chunk[4096];
-    size_t n = 0;
-    while ((n = fread(chunk, 1, sizeof chunk, pipe)) > 0) text.append(chunk, n);
-    pclose(pipe);
-  }
-  return text;
-}
 
 size_t DebugLineCount() { return static_cast<headless::HeadlessBackend&>(CurrentBackend()).DebugLines().size(); }
 
