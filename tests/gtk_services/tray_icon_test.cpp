@@ -12,19 +12,32 @@ namespace {
 using test::Output;
 using test::WaitUntil;
 
-TEST(TrayIcon, ShowsInAnXEmbedTrayAClickRestoresAndHidingRemovesIt) {
-  const pid_t tray = test::Spawn({"trayer", "--edge", "bottom", "--widthtype", "pixel", "--width", "200", "--height", "32"});
-  ASSERT_GT(tray, 0);
-  std::string tray_window;
-  ASSERT_TRUE(WaitUntil([&] {
-    tray_window = Output("xdotool search --onlyvisible --class trayer | head -n1");
-    while (!tray_window.empty() && tray_window.back() == '\n') tray_window.pop_back();
-    // Ready for icons: shown, and owning the tray selection.
-    return !tray_window.empty() && DetectTrayHost() == TrayHost::XEmbed;
-  }));
-  // trayer lays itself out once more after it shows; an icon docked in that
-  // moment meets a socket window that is already gone.
+// A tray host at the bottom of the screen.
+pid_t StartTray() {
+  return test::Spawn({"trayer", "--edge", "bottom", "--widthtype", "pixel", "--width", "200", "--height", "32"});
+}
+
+// The tray's window id once it is ready for icons (shown, and owning the tray
+// selection), or "" after the bound. trayer lays itself out once more after
+// it shows, and an icon docked in that moment meets a socket window already
+// gone, so this waits a second more.
+std::string WaitForTray() {
+  std::string window;
+  const bool ready = WaitUntil([&] {
+    window = Output("xdotool search --onlyvisible --class trayer | head -n1");
+    while (!window.empty() && window.back() == '\n') window.pop_back();
+    return !window.empty() && DetectTrayHost() == TrayHost::XEmbed;
+  });
+  if (!ready) return "";
   WaitUntil([] { return false; }, 1);
+  return window;
+}
+
+TEST(TrayIcon, ShowsInAnXEmbedTrayAClickRestoresAndHidingRemovesIt) {
+  const pid_t tray = StartTray();
+  ASSERT_GT(tray, 0);
+  const std::string tray_window = WaitForTray();
+  ASSERT_FALSE(tray_window.empty());
 
   TrayIcon icon;
   int restored = 0;
@@ -62,18 +75,9 @@ TEST(TrayIcon, ShowsInAnXEmbedTrayAClickRestoresAndHidingRemovesIt) {
 // A desktop panel that restarts takes its tray with it: the icon waits for
 // the next tray, and the program goes on.
 TEST(TrayIcon, SurvivesItsTrayHostEnding) {
-  const auto start_tray = [] {
-    return test::Spawn({"trayer", "--edge", "bottom", "--widthtype", "pixel", "--width", "200", "--height", "32"});
-  };
-  const auto tray_running = [] {
-    if (DetectTrayHost() != TrayHost::XEmbed || Output("xdotool search --onlyvisible --class trayer").empty())
-      return false;
-    WaitUntil([] { return false; }, 1);  // as above: let trayer settle
-    return true;
-  };
-  pid_t tray = start_tray();
+  pid_t tray = StartTray();
   ASSERT_GT(tray, 0);
-  ASSERT_TRUE(WaitUntil(tray_running));
+  ASSERT_FALSE(WaitForTray().empty());
   TrayIcon icon;
   auto peer = MakeTrayIconPeer(icon);
   icon.SetVisible(true);
@@ -86,8 +90,8 @@ TEST(TrayIcon, SurvivesItsTrayHostEnding) {
   for (int round = 0; round < 3; ++round) {
     test::End(tray);
     WaitUntil([] { return false; }, 1);  // the icon's side of the tray's end
-    tray = start_tray();
-    ASSERT_TRUE(WaitUntil(tray_running));
+    tray = StartTray();
+    ASSERT_FALSE(WaitForTray().empty());
     EXPECT_TRUE(WaitUntil(embedded)) << "round " << round;
   }
   peer.reset();
