@@ -4,8 +4,8 @@
 #include <gtk/gtk.h>
 
 #include "app/launcher.h"
-#include "toolkit/gtk/gtk_backend.h"
-#include "toolkit/gtk/web_engine.h"
+#include "platform/gtk/gtk_backend.h"
+#include "platform/gtk/web_engine.h"
 
 int main(int argc, char** argv) {
   // Shaped windows, window moves and the event filter rely on X11; on a

@@ -2,7 +2,7 @@
 
 #include <string>
 
-#include "app/launcher_state.h"
+#include "forms/launcher_state.h"
 #include "common/cache_buster.h"
 #include "common/window_math.h"
 #include "forms/MicroGameForm.h"

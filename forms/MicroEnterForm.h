@@ -11,7 +11,7 @@
 #include "toolkit/controls.h"
 #include "toolkit/form.h"
 #include "toolkit/timer.h"
-#include "webview/web_browser.h"
+#include "toolkit/web_browser.h"
 
 namespace quorvel {
 

@@ -11,7 +11,7 @@
 #include "toolkit/form.h"
 #include "toolkit/timer.h"
 #include "toolkit/tray_icon.h"
-#include "webview/web_browser.h"
+#include "toolkit/web_browser.h"
 
 namespace quorvel {
 

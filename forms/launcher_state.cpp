@@ -1,4 +1,4 @@
-#include "app/launcher_state.h"
+#include "forms/launcher_state.h"
 
 namespace quorvel {
 LauncherStateRecord LauncherState;

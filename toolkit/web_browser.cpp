@@ -1,4 +1,4 @@
-#include "webview/web_browser.h"
+#include "toolkit/web_browser.h"
 
 #include "toolkit/application.h"
 #include "toolkit/exception.h"

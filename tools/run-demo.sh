@@ -21,4 +21,4 @@ for _ in $(seq 50); do
   sleep 0.1
 done
 
-./build/default/toolkit/gtk/quorvel.bin
+./build/default/app/quorvel.bin

@@ -3,7 +3,7 @@
 
 Run by hand, from the repository's root:
 
-    python3 bench/startup/run.py --launcher build/bench/toolkit/gtk/quorvel.bin
+    python3 bench/startup/run.py --launcher build/bench/app/quorvel.bin
 
 See bench/startup/README.md for what it measures and how.
 """
@@ -33,7 +33,7 @@ GAME_PATH = "/playgame_s1.html"
 BENCH_PREFIX = "/__bench/"
 
 # Named launcher variants: the value of QUORVEL_WEBKIT_TUNING for each (see
-# toolkit/gtk/web_engine.h). "default" is the launcher as it ships.
+# platform/gtk/web_engine.h). "default" is the launcher as it ships.
 VARIANTS = {
     "default": "",
     "separate-processes": "related=off",

@@ -1,4 +1,4 @@
-#include "toolkit/gtk/event_filter.h"
+#include "platform/gtk/event_filter.h"
 
 #include <bitset>
 #include <cmath>
@@ -11,8 +11,8 @@
 #include "common/window_math.h"
 #include "toolkit/application.h"
 #include "toolkit/control.h"
-#include "toolkit/gtk/key_codes.h"
-#include "toolkit/gtk/widget_handles.h"
+#include "platform/gtk/key_codes.h"
+#include "platform/gtk/widget_handles.h"
 
 namespace quorvel::tk::gtk {
 

@@ -1,12 +1,12 @@
-#include "toolkit/gtk/form_peer.h"
+#include "platform/gtk/form_peer.h"
 
 #include <algorithm>
 
 #include "common/ansi_text.h"
 #include "toolkit/application.h"
-#include "toolkit/gtk/paint.h"
-#include "toolkit/gtk/widget_handles.h"
-#include "toolkit/gtk/window_shape.h"
+#include "platform/gtk/paint.h"
+#include "platform/gtk/widget_handles.h"
+#include "platform/gtk/window_shape.h"
 
 namespace quorvel::tk::gtk {
 

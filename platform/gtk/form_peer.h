@@ -3,7 +3,7 @@
 #include <gtk/gtk.h>
 
 #include "toolkit/form.h"
-#include "toolkit/gtk/surface.h"
+#include "platform/gtk/surface.h"
 
 namespace quorvel::tk::gtk {
 

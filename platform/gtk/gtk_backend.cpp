@@ -1,4 +1,4 @@
-#include "toolkit/gtk/gtk_backend.h"
+#include "platform/gtk/gtk_backend.h"
 
 #include <cstdio>
 #include <cstdlib>
@@ -8,17 +8,17 @@
 
 #include "common/ansi_text.h"
 #include "toolkit/application.h"
-#include "toolkit/gtk/event_filter.h"
-#include "toolkit/gtk/form_peer.h"
-#include "toolkit/gtk/pictures.h"
-#include "toolkit/gtk/services/linux_services.h"
-#include "toolkit/gtk/timer_peer.h"
-#include "toolkit/gtk/web_engine.h"
-#include "toolkit/gtk/web_view_peer.h"
-#include "toolkit/gtk/widget_peers.h"
-#include "toolkit/gtk/windowless_peers.h"
+#include "platform/gtk/event_filter.h"
+#include "platform/gtk/form_peer.h"
+#include "platform/gtk/pictures.h"
+#include "platform/gtk/services/linux_services.h"
+#include "platform/gtk/timer_peer.h"
+#include "platform/gtk/web_engine.h"
+#include "platform/gtk/web_view_peer.h"
+#include "platform/gtk/widget_peers.h"
+#include "platform/gtk/windowless_peers.h"
 #include "toolkit/mouse_routing.h"
-#include "webview/web_browser.h"
+#include "toolkit/web_browser.h"
 
 namespace quorvel::tk::gtk {
 

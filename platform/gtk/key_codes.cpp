@@ -1,4 +1,4 @@
-#include "toolkit/gtk/key_codes.h"
+#include "platform/gtk/key_codes.h"
 
 #include <gdk/gdkkeysyms.h>
 

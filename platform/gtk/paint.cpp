@@ -1,10 +1,10 @@
-#include "toolkit/gtk/paint.h"
+#include "platform/gtk/paint.h"
 
 #include <algorithm>
 
 #include <gdk/gdk.h>
 
-#include "toolkit/gtk/windowless_peers.h"
+#include "platform/gtk/windowless_peers.h"
 
 namespace quorvel::tk::gtk {
 

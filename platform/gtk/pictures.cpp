@@ -1,4 +1,4 @@
-#include "toolkit/gtk/pictures.h"
+#include "platform/gtk/pictures.h"
 
 #include <unistd.h>
 

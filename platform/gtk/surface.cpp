@@ -1,10 +1,10 @@
-#include "toolkit/gtk/surface.h"
+#include "platform/gtk/surface.h"
 
 #include <algorithm>
 #include <cmath>
 
-#include "toolkit/gtk/paint.h"
-#include "toolkit/gtk/widget_handles.h"
+#include "platform/gtk/paint.h"
+#include "platform/gtk/widget_handles.h"
 #include "toolkit/mouse_routing.h"
 
 namespace quorvel::tk::gtk {

@@ -1,4 +1,4 @@
-#include "toolkit/gtk/timer_peer.h"
+#include "platform/gtk/timer_peer.h"
 
 namespace quorvel::tk::gtk {
 

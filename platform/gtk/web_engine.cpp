@@ -1,4 +1,4 @@
-#include "toolkit/gtk/web_engine.h"
+#include "platform/gtk/web_engine.h"
 
 #include <dirent.h>
 #include <sched.h>

@@ -1,4 +1,4 @@
-#include "toolkit/gtk/web_view_peer.h"
+#include "platform/gtk/web_view_peer.h"
 
 #include <algorithm>
 #include <cctype>
@@ -7,8 +7,8 @@
 #include "toolkit/backend.h"
 #include "toolkit/exception.h"
 #include "toolkit/form.h"
-#include "toolkit/gtk/web_engine.h"
-#include "toolkit/gtk/widget_handles.h"
+#include "platform/gtk/web_engine.h"
+#include "platform/gtk/widget_handles.h"
 
 namespace quorvel::tk::gtk {
 

@@ -9,8 +9,8 @@
 #include <gtk/gtk.h>
 #include <webkit2/webkit2.h>
 
-#include "toolkit/gtk/surface.h"
-#include "webview/web_browser.h"
+#include "platform/gtk/surface.h"
+#include "toolkit/web_browser.h"
 
 namespace quorvel::tk::gtk {
 

@@ -1,4 +1,4 @@
-#include "toolkit/gtk/widget_handles.h"
+#include "platform/gtk/widget_handles.h"
 
 namespace quorvel::tk::gtk {
 

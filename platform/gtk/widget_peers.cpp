@@ -1,8 +1,8 @@
-#include "toolkit/gtk/widget_peers.h"
+#include "platform/gtk/widget_peers.h"
 
 #include "common/ansi_text.h"
 #include "toolkit/application.h"
-#include "toolkit/gtk/widget_handles.h"
+#include "platform/gtk/widget_handles.h"
 
 namespace quorvel::tk::gtk {
 

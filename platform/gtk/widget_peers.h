@@ -4,7 +4,7 @@
 #include <gtk/gtk.h>
 
 #include "toolkit/controls.h"
-#include "toolkit/gtk/surface.h"
+#include "platform/gtk/surface.h"
 
 namespace quorvel::tk::gtk {
 

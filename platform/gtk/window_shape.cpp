@@ -1,4 +1,4 @@
-#include "toolkit/gtk/window_shape.h"
+#include "platform/gtk/window_shape.h"
 
 #include <cstdint>
 #include <cstring>

@@ -1,4 +1,4 @@
-#include "toolkit/gtk/windowless_peers.h"
+#include "platform/gtk/windowless_peers.h"
 
 #include <cmath>
 #include <cstdio>
@@ -7,9 +7,9 @@
 #include <pango/pangocairo.h>
 
 #include "common/ansi_text.h"
-#include "toolkit/gtk/paint.h"
-#include "toolkit/gtk/pictures.h"
-#include "toolkit/gtk/surface.h"
+#include "platform/gtk/paint.h"
+#include "platform/gtk/pictures.h"
+#include "platform/gtk/surface.h"
 #include "toolkit/mouse_routing.h"
 
 namespace quorvel::tk::gtk {

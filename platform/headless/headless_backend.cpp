@@ -1,4 +1,4 @@
-#include "toolkit/headless/headless_backend.h"
+#include "platform/headless/headless_backend.h"
 
 #include <algorithm>
 
@@ -6,7 +6,7 @@
 #include "common/window_math.h"
 #include "toolkit/exception.h"
 #include "toolkit/form.h"
-#include "toolkit/headless/picture_size.h"
+#include "platform/headless/picture_size.h"
 #include "toolkit/mouse_routing.h"
 
 #ifndef QUORVEL_ASSET_DIR

@@ -16,8 +16,8 @@
 #include "toolkit/controls.h"
 #include "toolkit/timer.h"
 #include "toolkit/tray_icon.h"
-#include "toolkit/headless/headless_shell.h"
-#include "toolkit/headless/headless_web_view.h"
+#include "platform/headless/headless_shell.h"
+#include "platform/headless/headless_web_view.h"
 
 namespace quorvel::tk::headless {
 

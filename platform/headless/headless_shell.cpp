@@ -1,4 +1,4 @@
-#include "toolkit/headless/headless_shell.h"
+#include "platform/headless/headless_shell.h"
 
 #include <algorithm>
 #include <cstring>

@@ -1,4 +1,4 @@
-#include "toolkit/headless/headless_web_view.h"
+#include "platform/headless/headless_web_view.h"
 
 namespace quorvel::tk::headless {
 

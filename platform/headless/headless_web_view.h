@@ -9,7 +9,7 @@
 #include <vector>
 
 #include "toolkit/messages.h"
-#include "webview/web_browser.h"
+#include "toolkit/web_browser.h"
 
 namespace quorvel::tk::headless {
 

@@ -1,4 +1,4 @@
-#include "toolkit/headless/picture_size.h"
+#include "platform/headless/picture_size.h"
 
 #include <cstdint>
 #include <fstream>

@@ -6,12 +6,12 @@
 #include <string>
 
 #include "app/launcher.h"
-#include "app/launcher_state.h"
+#include "forms/launcher_state.h"
 #include "forms/MicroEnterForm.h"
 #include "forms/MicroGameForm.h"
 #include "forms/MicroShowCloseTipForm.h"
 #include "toolkit/application.h"
-#include "toolkit/headless/headless_backend.h"
+#include "platform/headless/headless_backend.h"
 
 namespace quorvel::testing {
 

@@ -8,7 +8,7 @@
 
 #include <gtk/gtk.h>
 
-#include "toolkit/gtk/gtk_backend.h"
+#include "platform/gtk/gtk_backend.h"
 #include "toolkit/types.h"
 
 namespace quorvel::tk::gtk::test {

@@ -2,7 +2,7 @@
 #include <gdk/gdkkeysyms.h>
 #include <gtest/gtest.h>
 
-#include "toolkit/gtk/key_codes.h"
+#include "platform/gtk/key_codes.h"
 
 namespace quorvel::tk::gtk {
 namespace {

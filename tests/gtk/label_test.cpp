@@ -8,7 +8,7 @@
 #include "tests/gtk/gtk_test_env.h"
 #include "toolkit/controls.h"
 #include "toolkit/form.h"
-#include "toolkit/gtk/form_peer.h"
+#include "platform/gtk/form_peer.h"
 
 namespace quorvel::tk::gtk {
 namespace {

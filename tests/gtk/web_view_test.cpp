@@ -15,9 +15,9 @@
 #include "toolkit/application.h"
 #include "toolkit/controls.h"
 #include "toolkit/form.h"
-#include "toolkit/gtk/form_peer.h"
-#include "toolkit/gtk/web_view_peer.h"
-#include "webview/web_browser.h"
+#include "platform/gtk/form_peer.h"
+#include "platform/gtk/web_view_peer.h"
+#include "toolkit/web_browser.h"
 
 namespace quorvel::tk::gtk {
 namespace {

@@ -12,9 +12,9 @@
 #include "toolkit/controls.h"
 #include "toolkit/exception.h"
 #include "toolkit/form.h"
-#include "toolkit/gtk/form_peer.h"
-#include "toolkit/gtk/pictures.h"
-#include "toolkit/gtk/window_shape.h"
+#include "platform/gtk/form_peer.h"
+#include "platform/gtk/pictures.h"
+#include "platform/gtk/window_shape.h"
 #include "toolkit/timer.h"
 
 namespace quorvel::tk::gtk {

@@ -5,7 +5,7 @@
 
 #include "common/ansi_text.h"
 #include "tests/gtk_services/test_home.h"
-#include "toolkit/gtk/services/linux_services.h"
+#include "platform/gtk/services/linux_services.h"
 
 namespace quorvel::tk::gtk {
 namespace {

@@ -15,8 +15,8 @@
 #include <fstream>
 
 #include "toolkit/application.h"
-#include "toolkit/gtk/services/show_desktop.h"
-#include "toolkit/headless/headless_backend.h"
+#include "platform/gtk/services/show_desktop.h"
+#include "platform/headless/headless_backend.h"
 
 namespace quorvel::test {
 namespace {

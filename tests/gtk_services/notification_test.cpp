@@ -6,8 +6,8 @@
 
 #include "common/ansi_text.h"
 #include "tests/gtk_services/display_session.h"
-#include "toolkit/gtk/services/linux_services.h"
-#include "toolkit/headless/headless_backend.h"
+#include "platform/gtk/services/linux_services.h"
+#include "platform/headless/headless_backend.h"
 
 namespace quorvel::tk::gtk {
 namespace {

@@ -7,7 +7,7 @@
 #include <string>
 
 #include "tests/gtk_services/display_session.h"
-#include "toolkit/gtk/services/linux_services.h"
+#include "platform/gtk/services/linux_services.h"
 
 namespace quorvel::tk::gtk {
 namespace {

@@ -3,8 +3,8 @@
 
 
 #include "tests/gtk_services/display_session.h"
-#include "toolkit/gtk/services/linux_services.h"
-#include "toolkit/gtk/services/tray_host.h"
+#include "platform/gtk/services/linux_services.h"
+#include "platform/gtk/services/tray_host.h"
 
 namespace quorvel::tk::gtk {
 namespace {

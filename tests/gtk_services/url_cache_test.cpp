@@ -6,7 +6,7 @@
 #include "common/ansi_text.h"
 #include "shell/browser_cache.h"
 #include "tests/gtk_services/display_session.h"
-#include "toolkit/gtk/services/linux_services.h"
+#include "platform/gtk/services/linux_services.h"
 
 namespace quorvel::tk::gtk {
 namespace {

@@ -1,4 +1,4 @@
-#include "toolkit/gtk/services/desktop_entry.h"
+#include "platform/gtk/services/desktop_entry.h"
 
 #include <glib.h>
 

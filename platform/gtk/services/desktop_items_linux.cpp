@@ -10,8 +10,8 @@
 #include <vector>
 
 #include "common/ansi_text.h"
-#include "toolkit/gtk/services/linux_paths.h"
-#include "toolkit/gtk/services/linux_services.h"
+#include "platform/gtk/services/linux_paths.h"
+#include "platform/gtk/services/linux_services.h"
 
 namespace quorvel::tk::gtk {
 namespace {

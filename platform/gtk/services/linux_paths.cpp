@@ -1,4 +1,4 @@
-#include "toolkit/gtk/services/linux_paths.h"
+#include "platform/gtk/services/linux_paths.h"
 
 #include <glib.h>
 #include <unistd.h>

@@ -8,10 +8,10 @@
 #include <cerrno>
 
 #include "common/ansi_text.h"
-#include "toolkit/gtk/services/desktop_entry.h"
-#include "toolkit/gtk/services/linux_paths.h"
-#include "toolkit/gtk/services/show_desktop.h"
-#include "toolkit/gtk/services/linux_services.h"
+#include "platform/gtk/services/desktop_entry.h"
+#include "platform/gtk/services/linux_paths.h"
+#include "platform/gtk/services/show_desktop.h"
+#include "platform/gtk/services/linux_services.h"
 
 namespace quorvel::tk::gtk {
 namespace {

@@ -1,4 +1,4 @@
-#include "toolkit/gtk/services/show_desktop.h"
+#include "platform/gtk/services/show_desktop.h"
 
 #include <gdk/gdkx.h>
 #include <gtk/gtk.h>

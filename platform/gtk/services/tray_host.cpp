@@ -1,4 +1,4 @@
-#include "toolkit/gtk/services/tray_host.h"
+#include "platform/gtk/services/tray_host.h"
 
 #include <X11/Xlib.h>
 #include <gdk/gdkx.h>

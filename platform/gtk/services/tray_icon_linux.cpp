@@ -8,9 +8,9 @@
 
 #include "common/ansi_text.h"
 #include "toolkit/application.h"
-#include "toolkit/gtk/services/linux_paths.h"
-#include "toolkit/gtk/services/linux_services.h"
-#include "toolkit/gtk/services/tray_host.h"
+#include "platform/gtk/services/linux_paths.h"
+#include "platform/gtk/services/linux_services.h"
+#include "platform/gtk/services/tray_host.h"
 
 // GtkStatusIcon is deprecated in GTK 3 but is what XEmbed trays show.
 #pragma GCC diagnostic push

@@ -8,7 +8,7 @@
 #include <vector>
 
 #include "common/ansi_text.h"
-#include "toolkit/gtk/services/linux_services.h"
+#include "platform/gtk/services/linux_services.h"
 
 namespace quorvel::tk::gtk {
 namespace {
