@@ -1,0 +1,96 @@
+#!/usr/bin/env bash
+# Builds the packages a player downloads, each from a build directory of its
+# own made afresh, with the publisher's hosts built in:
+#
+#   ./tools/package.sh [--resource-host HOST[:PORT]] [--platform-host HOST[:PORT]] [--out DIR]
+#
+# Defaults: the demo site's hosts, and build/packages/ for the results.
+# JOBS sets the build's parallel jobs (default: every core).
+set -euo pipefail
+cd "$(dirname "$0")/.."
+repo=$(pwd)
+
+usage() {
+  sed -n '2,8p' "$0" | sed 's/^# \{0,1\}//'
+  exit "${1:-0}"
+}
+
+resource_host=127.0.0.1:18480
+platform_host=127.0.0.1:18481
+out=build/packages
+while [ $# -gt 0 ]; do
+  case "$1" in
+    --resource-host) resource_host=${2:?--resource-host needs a value}; shift 2 ;;
+    --platform-host) platform_host=${2:?--platform-host needs a value}; shift 2 ;;
+    --out) out=${2:?--out needs a value}; shift 2 ;;
+    -h|--help) usage 0 ;;
+    *) echo "package.sh: unknown argument: $1" >&2; usage 2 >&2 ;;
+  esac
+done
+
+# A host goes into URLs and a C++ string literal: a name or address, an
+# optional port, nothing else.
+for host in "$resource_host" "$platform_host"; do
+  if ! [[ $host =~ ^([A-Za-z0-9.-]+|\[[0-9A-Fa-f:.]+\])(:[0-9]{1,5})?$ ]]; then
+    echo "package.sh: not a host[:port]: '$host'" >&2
+    exit 2
+  fi
+done
+
+./tools/install-deps.sh
+jobs=${JOBS:-$(nproc)}
+mkdir -p "$out"
+out=$(cd "$out" && pwd)
+
+# The same commit gives the same dates inside the packages.
+if [ -z "${SOURCE_DATE_EPOCH:-}" ]; then
+  SOURCE_DATE_EPOCH=$(git -C "$repo" log -1 --format=%ct 2>/dev/null || date +%s)
+fi
+export SOURCE_DATE_EPOCH
+
+# The settings every package's build shares: the hosts, and no tests,
+# benchmarks or fuzzers.
+common_settings=(
+  -DQUORVEL_RESOURCE_HOST="$resource_host"
+  -DQUORVEL_PLATFORM_HOST="$platform_host"
+  -DQUORVEL_BUILD_TESTS=OFF -DQUORVEL_BUILD_BENCH=OFF -DQUORVEL_BUILD_FUZZERS=OFF
+)
+
+# quorvel_<version>_<arch>.deb: the GTK launcher and quorvel-cmd, built with
+# Debian's hardening flags, packed by CPack (packaging/linux/).
+package_debian() {
+  local build=$repo/build/package-debian
+  rm -rf "$build"
+  local cppflags cxxflags ldflags
+  export DEB_BUILD_MAINT_OPTIONS=hardening=+all
+  cppflags=$(dpkg-buildflags --get CPPFLAGS)
+  cxxflags=$(dpkg-buildflags --get CXXFLAGS)
+  ldflags=$(dpkg-buildflags --get LDFLAGS)
+  # -fno-ident: no compiler banner in the programs' .comment sections, which
+  # a stripped Debian binary should not carry.
+  cmake -S . -B "$build" -DCMAKE_BUILD_TYPE=RelWithDebInfo -DCMAKE_CXX_COMPILER=g++ \
+    -DQUORVEL_TOOLKIT_GTK=ON "${common_settings[@]}" \
+    -DCMAKE_CXX_FLAGS="$cppflags $cxxflags -fno-ident" -DCMAKE_EXE_LINKER_FLAGS="$ldflags" >/dev/null
+  cmake --build "$build" -j "$jobs"
+  (cd "$build" && cpack -G DEB -B "$build/cpack" >/dev/null)
+  local deb
+  deb=$(find "$build/cpack" -maxdepth 1 -name 'quorvel_*.deb')
+  mv "$deb" "$out/"
+  made+=("$out/$(basename "$deb")")
+}
+
+# Each kind of package is one function above, run in this order; each adds
+# the files it made to "made". The Windows installer and portable zip belong
+# here as package_windows (a mingw build into build/package-windows with
+# "${common_settings[@]}", then makensis and zip), added to this list.
+kinds=(debian)
+
+made=()
+for kind in "${kinds[@]}"; do
+  echo "=== package: $kind"
+  "package_$kind"
+done
+echo "=== made"
+for file in "${made[@]}"; do
+  printf '%s  %s bytes\n' "$file" "$(stat -c %s "$file")"
+done
