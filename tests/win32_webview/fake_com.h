@@ -4,7 +4,7 @@
 // own in which a test fills only the slots it expects to be called; every
 // other slot ends the test program loudly. Slots are found from pointers to
 // the interface's members, so the tables follow the system's headers.
-#include <windows.h>
+#include "platform/win32/windows_api.h"
 
 #include <cstdint>
 #include <cstdio>

@@ -3,7 +3,7 @@
 // control of the tests' own behind the adapter.
 #include "platform/win32/webview/browser_control.h"
 
-#include <windows.h>
+#include "platform/win32/windows_api.h"
 #include <exdispid.h>
 
 #include <deque>

@@ -2,7 +2,7 @@
 // Fake MSHTML objects: a document with its window, body and body style, and
 // a plain dispatch object (a frame, a script result). They record what the
 // code under test did to them and count the references it holds.
-#include <windows.h>
+#include "platform/win32/windows_api.h"
 #include <mshtml.h>
 
 #include <string>

@@ -2,7 +2,7 @@
 // kept until it exists, and the document mode chosen for it.
 #include <gtest/gtest.h>
 
-#include <windows.h>
+#include "platform/win32/windows_api.h"
 
 #include "platform/win32/webview/browser_emulation.h"
 #include "platform/win32/webview/navigation_queue.h"

@@ -3,7 +3,7 @@
 // given our site, activated in place in the owner's window and connected
 // to our event sink; torn down in the order OLE asks for, before the
 // owner's window goes.
-#include <windows.h>
+#include "platform/win32/windows_api.h"
 #include <exdisp.h>
 #include <ocidl.h>
 #include <oleidl.h>

@@ -203,8 +203,10 @@ void BrowserAdapter::NavigateComplete(DISPPARAMS& params) {
     if (error_.stage != ErrorPage::Stage::None && url == kBlank) return;
     error_ = {};
   }
+  // The windows' handler may end this view: look at a copy of the token after.
+  const Token alive = token_;
   browser_.FireNavigateComplete2(FrameOf(frame), url);
-  if (*token_ != nullptr) AfterPageEvent();
+  if (*alive != nullptr && after_page_event_) after_page_event_();
 }
 
 void BrowserAdapter::DocumentComplete(DISPPARAMS& params) {
@@ -218,8 +220,10 @@ void BrowserAdapter::DocumentComplete(DISPPARAMS& params) {
       error_.stage = ErrorPage::Stage::Shown;
     return;
   }
+  // The windows' handler may end this view: look at a copy of the token after.
+  const Token alive = token_;
   browser_.FireDocumentComplete(FrameOf(frame), url);
-  if (*token_ != nullptr) AfterPageEvent();
+  if (*alive != nullptr && after_page_event_) after_page_event_();
 }
 
 void BrowserAdapter::NavigateError(DISPPARAMS& params) {

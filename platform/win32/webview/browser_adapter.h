@@ -20,12 +20,10 @@
 #include <memory>
 #include <string>
 
-// The layer's headers come before <windows.h>, whose macros would
-// rewrite the layer's message names.
 #include "toolkit/navigation_error_page.h"
 #include "toolkit/web_browser.h"
 
-#include <windows.h>
+#include "platform/win32/windows_api.h"
 #include <oaidl.h>
 
 #include "platform/win32/webview/browser_control.h"
@@ -62,14 +60,12 @@ class BrowserAdapter : public web::WebViewPeer {
 
   // The address whose failure the error page is showing (or loading), or empty.
   const std::u16string& FailedAddress() const { return error_.failed_url; }
-  // What a deferred step holds: null once the adapter is gone.
-  using Token = std::shared_ptr<BrowserAdapter*>;
-
- protected:
   // Called after each navigate-complete and document-complete the windows
   // saw (the control's inner windows may have just appeared).
-  virtual void AfterPageEvent() {}
-  web::WebBrowser& browser_;
+  void SetAfterPageEvent(std::function<void()> step) { after_page_event_ = std::move(step); }
+
+  // What a deferred step holds: null once the adapter is gone.
+  using Token = std::shared_ptr<BrowserAdapter*>;
 
  private:
   struct ErrorPage {
@@ -92,6 +88,7 @@ class BrowserAdapter : public web::WebViewPeer {
   void Later(std::function<void(BrowserAdapter&)> step);
   void StartErrorPage(std::u16string url, long status);
 
+  web::WebBrowser& browser_;
   BrowserControl* control_ = nullptr;
   NavigationQueue queue_;
   ErrorPage error_;
@@ -99,6 +96,7 @@ class BrowserAdapter : public web::WebViewPeer {
   // the page before it.
   bool blank_pending_ = false;
   std::function<HWND(WindowHandle)> native_window_;
+  std::function<void()> after_page_event_;
   Token token_;
 };
 

@@ -5,7 +5,7 @@
 #include <string>
 #include <string_view>
 
-#include <windows.h>
+#include "platform/win32/windows_api.h"
 #include <oaidl.h>
 
 #include "platform/win32/com_ptr.h"

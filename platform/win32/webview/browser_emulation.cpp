@@ -1,6 +1,6 @@
 #include "platform/win32/webview/browser_emulation.h"
 
-#include <windows.h>
+#include "platform/win32/windows_api.h"
 
 #include "platform/win32/webview/com_text.h"
 

@@ -7,7 +7,7 @@
 #include <string_view>
 #include <utility>
 
-#include <windows.h>
+#include "platform/win32/windows_api.h"
 #include <oleauto.h>
 
 namespace quorvel::tk::win32 {

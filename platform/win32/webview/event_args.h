@@ -6,7 +6,7 @@
 #include <optional>
 #include <string>
 
-#include <windows.h>
+#include "platform/win32/windows_api.h"
 #include <oaidl.h>
 
 namespace quorvel::tk::win32 {

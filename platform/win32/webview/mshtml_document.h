@@ -5,11 +5,9 @@
 // at the end of the operation that asked for it.
 #include <memory>
 
-// The layer's headers come before <windows.h>, whose macros would
-// rewrite the layer's message names.
 #include "toolkit/web_browser.h"
 
-#include <windows.h>
+#include "platform/win32/windows_api.h"
 #include <oaidl.h>
 
 #include "platform/win32/com_ptr.h"

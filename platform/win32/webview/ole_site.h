@@ -7,7 +7,7 @@
 // nothing.
 #include <memory>
 
-#include <windows.h>
+#include "platform/win32/windows_api.h"
 #include <docobj.h>
 #include <oleidl.h>
 

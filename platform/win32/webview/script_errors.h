@@ -3,7 +3,7 @@
 // control's dialog: "脚本错误：message (address:line)".
 #include <string>
 
-#include <windows.h>
+#include "platform/win32/windows_api.h"
 
 namespace quorvel::tk::win32 {
 
