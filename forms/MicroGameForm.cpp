@@ -44,7 +44,7 @@ TForm2::TForm2() {
   Label1->SetBounds(151, 15, 42, 23);
   Label1->SetAutoSize(true);
   Label1->SetTransparent(true);
-  Label1->SetFont({u"Microsoft YaHei UI Light", -17, true, tk::clBtnShadow});
+  Label1->SetFont({u"Microsoft YaHei UI Light", -17, true, tk::clBtnShadow, tk::kHebrewCharset});
   Label1->SetCaption(u"       ");
   Label1->OnMouseDown = [this](tk::Control&, tk::MouseButton b, tk::ShiftState, int, int) { TitleBarMouseDown(b); };
   Label1->OnDblClick = [this](tk::Control&) { TitleBarDblClick(); };

@@ -42,11 +42,18 @@ struct ShiftState {
   bool shift = false, ctrl = false, alt = false, left = false, right = false, middle = false, dbl = false;
 };
 
+// Character sets a font may ask for, numbered as the platform's fonts are.
+inline constexpr std::uint8_t kDefaultCharset = 1;
+inline constexpr std::uint8_t kHebrewCharset = 177;
+
 struct Font {
   std::u16string name = u"Tahoma";
   int height = -11;  // negative: character height in pixels
   bool bold = false;
   Color color = clBlack;
+  // Which of the face's character sets to use, where the platform picks
+  // fonts by it (Windows does; elsewhere the face alone counts).
+  std::uint8_t charset = kDefaultCharset;
 };
 
 }  // namespace quorvel::tk

@@ -4,7 +4,7 @@
 // call failed and how.
 #include <string>
 
-#include <windows.h>
+#include "platform/win32/windows_api.h"
 
 #include "toolkit/exception.h"
 

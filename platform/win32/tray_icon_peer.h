@@ -1,0 +1,41 @@
+#pragma once
+// The notification-area icon with Shell_NotifyIconW: the application's
+// icon, the hint, NIF_INFO balloons with title, text and icon kind, and the
+// double click. Its window is a hidden top-level one (the taskbar's restart
+// message, TaskbarCreated, is broadcast to top-level windows only), on
+// which the icon is added again after Explorer restarts.
+#include "platform/win32/windows_api.h"
+#include <shellapi.h>
+
+#include "platform/win32/native_window.h"
+#include "toolkit/tray_icon.h"
+
+namespace quorvel::tk::win32 {
+
+class Win32TrayIconPeer : public TrayIconPeer, private NativeWindow {
+ public:
+  explicit Win32TrayIconPeer(TrayIcon& icon);
+  ~Win32TrayIconPeer() override;
+
+  void VisibleChanged() override;
+  // A balloon asked for while the icon is not in the notification area is
+  // not shown: there is no icon for it to come from.
+  void ShowBalloon() override;
+
+  // For the tests: the window and id that name the icon to the shell.
+  HWND IconWindow() const { return Hwnd(); }
+  static constexpr UINT kIconId = 1;
+
+ private:
+  std::optional<LRESULT> HandleMessage(UINT message, WPARAM wparam, LPARAM lparam) override;
+  NOTIFYICONDATAW IconData(UINT flags) const;
+  bool Add();
+  void Remove();
+
+  TrayIcon& icon_;
+  HICON hicon_;
+  UINT taskbar_created_;
+  bool added_ = false;
+};
+
+}  // namespace quorvel::tk::win32
