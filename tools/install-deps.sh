@@ -10,6 +10,7 @@ packages=(
   fonts-noto-cjk fonts-dejavu-core python3 curl
   xvfb xauth xdotool x11-utils imagemagick openbox dbus dbus-x11 dunst libnotify-bin
   desktop-file-utils xdg-utils trayer
+  chromium
   g++-mingw-w64-i686 mingw-w64-i686-dev wine wine32:i386
 )
 
