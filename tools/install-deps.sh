@@ -12,6 +12,8 @@ packages=(
   desktop-file-utils xdg-utils trayer
   # building the packages and checking them (tools/package.sh, tools/check-package.sh)
   dpkg-dev lintian appstream man-db
+  # the demo site's page checks
+  chromium
   g++-mingw-w64-i686 mingw-w64-i686-dev wine wine32:i386
 )
 

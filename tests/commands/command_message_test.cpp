@@ -118,8 +118,9 @@ TEST(CommandMessage, ShowTipIconNumbers) {
   } cases[] = {
       {u"0", BalloonIcon::None}, {u"1", BalloonIcon::Info},    {u"2", BalloonIcon::Warning},
       {u"3", BalloonIcon::Error}, {u"+3", BalloonIcon::Error}, {u"$2", BalloonIcon::Warning},
-      {u"0x1", BalloonIcon::Info}, {u"5", std::nullopt},       {u"-1", std::nullopt},
-      {u"$1F", std::nullopt},     {u"0x1f", std::nullopt},     {u"2147483647", std::nullopt},
+      {u"0x1", BalloonIcon::Info}, {u"4", std::nullopt},       {u"5", std::nullopt},
+      {u"-1", std::nullopt},      {u"$1F", std::nullopt},      {u"0x1f", std::nullopt},
+      {u"2147483647", std::nullopt},
   };
   for (const auto& c : cases) {
     Calls calls;

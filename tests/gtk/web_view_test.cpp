@@ -80,6 +80,24 @@ class WebViewTest : public ::testing::Test {
     EXPECT_TRUE(PumpUntil([&] { return reply.done; }));
     return reply.text;
   }
+  // The page's script log (`log`, Control keys left out) once its last entry
+  // is `last`, or what it holds when the bound passes.
+  std::string LogEndingWith(const std::string& last) {
+    const std::string script = "log.filter(function (k) { return k !== 'Control+ctrl'; }).join(' ')";
+    std::string log;
+    PumpUntil([&] {
+      log = Evaluate(script);
+      return log == last || log.ends_with(" " + last);
+    });
+    return log;
+  }
+  // A sentinel for what the page has sent: its answer to a script comes after
+  // everything it sent before, and the launcher's own reports of those run
+  // from the main loop.
+  void RoundTripToThePage() {
+    Evaluate("0");
+    EXPECT_TRUE(RunQueuedWork());
+  }
   // A point inside the page, on the screen.
   int PageX(int x) const { return 50 + 10 - 2 + x; }
   int PageY(int y) const { return 50 + 10 - 2 + y; }
@@ -100,7 +118,7 @@ TEST_F(WebViewTest, LauncherLinkReachesNavigateCompleteExactlyAsWritten) {
   PressButton(1, true);
   PressButton(1, false);
   EXPECT_TRUE(PumpUntil([&] { return Navigated(kLaunchLink); })) << (navigated.empty() ? "" : navigated.back());
-  Pump(200);
+  RoundTripToThePage();  // a second report of the click would have come by now
   EXPECT_EQ(std::count(navigated.begin(), navigated.end(), kLaunchLink), 1);
   EXPECT_EQ(ToUtf8(browser.LocationURL()), page);  // reported, not loaded
 
@@ -147,14 +165,22 @@ TEST_F(WebViewTest, StopRightAfterABlankPageStillBlanksThePage) {
   browser.Navigate(FromUtf8("file://" + WriteFile("queued.html", "<title>queued</title>")));
   browser.Stop();
   EXPECT_TRUE(PumpUntil([&] { return Completed("about:blank"); }));
-  Pump(300);
   EXPECT_EQ(Evaluate("typeof alive"), "undefined");
   EXPECT_EQ(ToUtf8(browser.LocationURL()), "about:blank");
-  EXPECT_EQ(completed, std::vector<std::string>{"about:blank"});
+  // A page asked for now is the sentinel: what was queued behind the blank
+  // page would have been loaded before it.
+  const std::string after = "file://" + WriteFile("after.html", "<title>after</title>");
+  browser.Navigate(FromUtf8(after));
+  EXPECT_TRUE(PumpUntil([&] { return Completed(after); }, 10000));
+  EXPECT_EQ(completed, (std::vector<std::string>{"about:blank", after}));
 }
 
-// The entry window's filter: Ctrl+N anywhere, right presses inside the page.
-TEST_F(WebViewTest, SwallowedKeysAndRightPressesNeverReachThePage) {
+// The platform's side of a message filter: every key and right press passes
+// through the application's filter first, GetKeyState and IsChild answer as
+// the filters need, and what the filter marks handled never reaches the page.
+// The filter here has the entry window's shape (Ctrl+N anywhere, right
+// presses inside the page); the entry window's own is tested with the forms.
+TEST_F(WebViewTest, MessagesTheFilterHandlesNeverReachThePage) {
   Load("keys.html",
        "<body style='margin:0;height:360px'><script>var log = [];"
        "addEventListener('keydown', function (e) { log.push(e.key + (e.ctrlKey ? '+ctrl' : '')); });"
@@ -170,7 +196,7 @@ TEST_F(WebViewTest, SwallowedKeysAndRightPressesNeverReachThePage) {
       swallowed.push_back(msg);
     }
   };
-  FocusWindow(WindowOf(&form));
+  ASSERT_TRUE(FocusWindow(WindowOf(&form)));
   MovePointer(PageX(200), PageY(200));
   PressButton(1, true);  // gives the page the keyboard
   PressButton(1, false);
@@ -187,8 +213,9 @@ TEST_F(WebViewTest, SwallowedKeysAndRightPressesNeverReachThePage) {
   }
   TapKey(XK_Menu);
   TapKey(XK_b);
-  Pump(300);
-  EXPECT_EQ(Evaluate("log.filter(function (k) { return k !== 'Control+ctrl'; }).join(' ')"), "a b");
+  // Keys reach the page in order: once the last one is there, so is
+  // everything that went before it.
+  EXPECT_EQ(LogEndingWith("b"), "a b");
   const bool saw_key = std::any_of(swallowed.begin(), swallowed.end(), [&](const Message& m) {
     return m.message == WM_KEYDOWN && m.hwnd == browser.PageHandle();
   });
@@ -203,8 +230,7 @@ TEST_F(WebViewTest, SwallowedKeysAndRightPressesNeverReachThePage) {
   PressKey(XK_Control_L, true);
   TapKey(XK_n);
   PressKey(XK_Control_L, false);
-  Pump(300);
-  EXPECT_EQ(Evaluate("log.filter(function (k) { return k !== 'Control+ctrl'; }).join(' ')"), "a b menu n+ctrl");
+  EXPECT_EQ(LogEndingWith("n+ctrl"), "a b menu n+ctrl");
 }
 
 // A shown form hands the keyboard to the control it is told to focus, as the
@@ -216,16 +242,14 @@ TEST_F(WebViewTest, FocusingThePageOnAShownFormGivesItTheKeyboard) {
        "<body style='margin:0'><script>var log = [];"
        "addEventListener('keydown', function (e) { log.push(e.key); });</script></body>");
   form.SetFocusedControl(&edit);
-  FocusWindow(WindowOf(&form));
-  Pump(100);
+  ASSERT_TRUE(FocusWindow(WindowOf(&form)));
   TapKey(XK_a);
-  Pump(200);
-  EXPECT_EQ(Evaluate("log.join(' ')"), "");  // the edit box has it
+  EXPECT_TRUE(PumpUntil([&] { return edit.Text() == u"a"; }));  // the edit box has it
   form.SetFocusedControl(&browser);
-  Pump(100);
+  EXPECT_TRUE(PumpUntil([&] { return gtk_widget_has_focus(GTK_WIDGET(View())) == TRUE; }));
   TapKey(XK_b);
-  Pump(200);
-  EXPECT_EQ(Evaluate("log.join(' ')"), "b");
+  EXPECT_EQ(LogEndingWith("b"), "b");
+  EXPECT_EQ(edit.Text(), u"a");
 }
 
 // A message addressed to the web view's own window is not inside it.
