@@ -5,7 +5,7 @@
 
 #include "app/launcher.h"
 #include "platform/gtk/gtk_backend.h"
-#include "platform/gtk/web_engine.h"
+#include "platform/gtk/engine_tuning.h"
 
 int main(int argc, char** argv) {
   // Shaped windows, window moves and the event filter rely on X11; on a

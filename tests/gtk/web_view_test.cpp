@@ -5,6 +5,7 @@
 #include <X11/keysym.h>
 #include <gtest/gtest.h>
 #include <signal.h>
+#include <webkit2/webkit2.h>
 
 #include <algorithm>
 #include <fstream>
@@ -38,11 +39,13 @@ class WebViewTest : public ::testing::Test {
       completed.push_back(ToUtf8(url));
     };
     form.Show();
-    ASSERT_TRUE(PumpUntil([&] { return gtk_widget_get_mapped(GTK_WIDGET(View())); }));
+    // The engine opens after the first frame: the view is there once it has.
+    ASSERT_TRUE(PumpUntil([&] { return View() != nullptr && gtk_widget_get_mapped(GTK_WIDGET(View())); }, 10000));
   }
   void TearDown() override { Application::Instance().OnMessage = nullptr; }
 
-  WebKitWebView* View() { return dynamic_cast<GtkWebViewPeer&>(*browser.Peer()).View(); }
+  GtkWebViewPeer& Peer() { return dynamic_cast<GtkWebViewPeer&>(*browser.Peer()); }
+  WebKitWebView* View() { return Peer().EngineWidget() ? WEBKIT_WEB_VIEW(Peer().EngineWidget()) : nullptr; }
 
   // Loads `html` from a file and waits for its document to complete.
   std::string Load(const std::string& name, const std::string& html) {
