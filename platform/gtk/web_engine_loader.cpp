@@ -16,12 +16,16 @@ namespace {
 // Views in windows that are never shown still get their engine: the launcher
 // creates the game window's view hidden, and a test may never show one.
 constexpr guint kOpenWithoutFrameMs = 1000;
+// A window that is mapped but slow to paint (a busy machine) is waited for,
+// but not for ever.
+constexpr int kMostFrameWaits = 5;
 
 struct LoaderState {
   bool opened = false;  // tried, successfully or not
   const engine::Module* module = nullptr;
   std::vector<EngineWaiter*> waiters;  // in the order they asked
   guint open_source = 0;               // the pending open, idle or timer
+  int frame_waits = 0;                 // timer periods spent waiting for a frame
 };
 
 LoaderState& State() {
@@ -97,15 +101,19 @@ void ScheduleOpen(guint delay_ms) {
     if (delay_ms != 0) return;  // something sooner is already on its way
     g_source_remove(state.open_source);
   }
-  auto open = [](gpointer) -> gboolean {
-    State().open_source = 0;
+  auto open = [](gpointer timer) -> gboolean {
+    LoaderState& state = State();
+    const bool awaiting = std::any_of(state.waiters.begin(), state.waiters.end(),
+                                      [](const EngineWaiter* w) { return w->AwaitingFrame(); });
+    if (timer != nullptr && awaiting && ++state.frame_waits < kMostFrameWaits) return G_SOURCE_CONTINUE;
+    state.open_source = 0;
     OpenAndTell();
     return G_SOURCE_REMOVE;
   };
   // After a frame: at low priority, behind GDK's own painting and flushing,
   // so that the frame is on screen before the engine holds the UI thread.
   state.open_source = delay_ms == 0 ? g_idle_add_full(G_PRIORITY_LOW, open, nullptr, nullptr)
-                                    : g_timeout_add(delay_ms, open, nullptr);
+                                    : g_timeout_add(delay_ms, open, GINT_TO_POINTER(1));
 }
 
 }  // namespace

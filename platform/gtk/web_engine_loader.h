@@ -15,6 +15,9 @@ namespace quorvel::tk::gtk {
 class EngineWaiter {
  public:
   virtual void EngineReady(const engine::Module* module) = 0;
+  // True while the waiter's window is on screen and about to paint its
+  // first frame: the engine then waits for that frame.
+  virtual bool AwaitingFrame() const = 0;
 
  protected:
   ~EngineWaiter() = default;

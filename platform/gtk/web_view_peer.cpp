@@ -98,12 +98,13 @@ GtkWebViewPeer::~GtkWebViewPeer() {
   g_object_unref(host_);
 }
 
-gboolean GtkWebViewPeer::OnHostDraw(GtkWidget*, cairo_t* cr, gpointer) {
+gboolean GtkWebViewPeer::OnHostDraw(GtkWidget*, cairo_t* cr, gpointer self) {
   // The panel where the page will be: the artwork's dark colour until the
   // engine's view (above it) has painted the page.
   cairo_set_source_rgb(cr, engine::kDark.r / 255.0, engine::kDark.g / 255.0, engine::kDark.b / 255.0);
   cairo_paint(cr);
   // This frame shows the window's artwork: the engine may now be opened.
+  static_cast<GtkWebViewPeer*>(self)->drawn_ = true;
   FrameShown();
   return FALSE;
 }

@@ -58,6 +58,7 @@ class GtkWebViewPeer : public web::WebViewPeer,
   };
 
   void EngineReady(const engine::Module* module) override;
+  bool AwaitingFrame() const override { return gtk_widget_get_mapped(host_) && !drawn_; }
   void NavigateComplete(const std::string& url) override;
   void DocumentComplete(const std::string& url) override;
   std::string ErrorPage(const std::string& url, engine::LoadFailure failure) override;
@@ -70,6 +71,7 @@ class GtkWebViewPeer : public web::WebViewPeer,
   std::unique_ptr<engine::View> view_;
   std::vector<Pending> pending_;
   Token token_;
+  bool drawn_ = false;  // the host has painted at least once
 };
 
 }  // namespace quorvel::tk::gtk
