@@ -6,7 +6,7 @@
 #include "app/launcher.h"
 #include "app/version_text.h"
 #include "platform/gtk/gtk_backend.h"
-#include "platform/gtk/web_engine.h"
+#include "platform/gtk/engine_tuning.h"
 
 int main(int argc, char** argv) {
   if (quorvel::AsksForVersion(argc, argv)) {

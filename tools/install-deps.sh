@@ -1,6 +1,7 @@
 #!/usr/bin/env bash
 # Installs the Debian 12 packages the launcher builds, runs and tests with,
-# when any is missing. Run as root, or with sudo available.
+# when any is missing. Run as root, or with sudo available. With --bench it
+# also installs what the start-up benchmark compares against (Chromium).
 set -euo pipefail
 
 packages=(
@@ -16,6 +17,9 @@ packages=(
   chromium
   g++-mingw-w64-i686 mingw-w64-i686-dev wine wine32:i386
 )
+if [ "${1:-}" = "--bench" ]; then
+  packages+=(chromium)
+fi
 
 # The Windows build's tests run under 32-bit Wine.
 sudo_cmd=()

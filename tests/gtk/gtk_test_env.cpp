@@ -13,7 +13,7 @@
 #include <fstream>
 
 #include "toolkit/application.h"
-#include "platform/gtk/web_engine.h"
+#include "platform/gtk/engine_tuning.h"
 
 namespace quorvel::tk::gtk::test {
 

@@ -5,6 +5,7 @@
 #include <X11/keysym.h>
 #include <gtest/gtest.h>
 #include <signal.h>
+#include <webkit2/webkit2.h>
 
 #include <algorithm>
 #include <fstream>
@@ -38,11 +39,13 @@ class WebViewTest : public ::testing::Test {
       completed.push_back(ToUtf8(url));
     };
     form.Show();
-    ASSERT_TRUE(PumpUntil([&] { return gtk_widget_get_mapped(GTK_WIDGET(View())); }));
+    // The engine opens after the first frame: the view is there once it has.
+    ASSERT_TRUE(PumpUntil([&] { return View() != nullptr && gtk_widget_get_mapped(GTK_WIDGET(View())); }, 10000));
   }
   void TearDown() override { Application::Instance().OnMessage = nullptr; }
 
-  WebKitWebView* View() { return dynamic_cast<GtkWebViewPeer&>(*browser.Peer()).View(); }
+  GtkWebViewPeer& Peer() { return dynamic_cast<GtkWebViewPeer&>(*browser.Peer()); }
+  WebKitWebView* View() { return Peer().EngineWidget() ? WEBKIT_WEB_VIEW(Peer().EngineWidget()) : nullptr; }
 
   // Loads `html` from a file and waits for its document to complete.
   std::string Load(const std::string& name, const std::string& html) {
@@ -174,6 +177,47 @@ TEST_F(WebViewTest, StopRightAfterABlankPageStillBlanksThePage) {
   EXPECT_TRUE(PumpUntil([&] { return Completed(after); }, 10000));
   EXPECT_EQ(completed, (std::vector<std::string>{"about:blank", after}));
 }
+
+// A port nothing listens on: bound, then closed again.
+int ClosedPort() {
+  GSocket* socket = g_socket_new(G_SOCKET_FAMILY_IPV4, G_SOCKET_TYPE_STREAM, G_SOCKET_PROTOCOL_TCP, nullptr);
+  GInetAddress* loopback = g_inet_address_new_loopback(G_SOCKET_FAMILY_IPV4);
+  GSocketAddress* any = g_inet_socket_address_new(loopback, 0);
+  g_socket_bind(socket, any, FALSE, nullptr);
+  GSocketAddress* bound = g_socket_get_local_address(socket, nullptr);
+  const int port = g_inet_socket_address_get_port(G_INET_SOCKET_ADDRESS(bound));
+  g_object_unref(bound);
+  g_object_unref(any);
+  g_object_unref(loopback);
+  g_socket_close(socket, nullptr);
+  g_object_unref(socket);
+  return port;
+}
+
+// An unreachable site shows the launcher's own page, with a retry of the
+// same address, and raises no event the windows could take for a launch or
+// a server list; what the player does next is a navigation again.
+TEST_F(WebViewTest, UnreachableSiteShowsTheLaunchersErrorPageWithoutNavigationEvents) {
+  const std::string before = Load("before.html", "<title>before</title>");
+  navigated.clear();
+  completed.clear();
+  const std::string failed = "http://127.0.0.1:" + std::to_string(ClosedPort()) + "/playgame_s1.html?server=1";
+  browser.Navigate(FromUtf8(failed));
+  EXPECT_TRUE(PumpUntil([&] { return Evaluate("document.title") == "页面加载失败"; }, 10000));
+  Pump(300);
+  EXPECT_EQ(navigated, std::vector<std::string>{});
+  EXPECT_EQ(completed, std::vector<std::string>{});
+  EXPECT_EQ(Evaluate("document.getElementById('retry').getAttribute('href')"), failed);
+  EXPECT_EQ(Evaluate("getComputedStyle(document.body).backgroundColor"), "rgb(14, 9, 5)");
+  EXPECT_NE(Evaluate("document.body.textContent").find("服务器暂时无法连接"), std::string::npos);
+  EXPECT_EQ(ToUtf8(browser.LocationURL()), failed);
+
+  const std::string after = Load("after.html", "<title>after</title>");
+  EXPECT_EQ(navigated, std::vector<std::string>{after});
+  EXPECT_EQ(completed, std::vector<std::string>{after});
+  EXPECT_NE(before, after);
+}
+
 
 // The platform's side of a message filter: every key and right press passes
 // through the application's filter first, GetKeyState and IsChild answer as
