@@ -65,6 +65,7 @@ expect_link() {  # path target
   [ "$(readlink "$u/$1" 2>/dev/null)" = "$2" ] && pass "$1 -> $2" || fail "$1 is not a link to $2"
 }
 expect_file usr/lib/quorvel/quorvel.bin
+expect_file usr/lib/quorvel/engine/quorvel-webkit.so
 expect_link usr/lib/quorvel/assets ../../share/quorvel/assets
 expect_file usr/lib/quorvel/assets/entry_background.png
 expect_link usr/bin/quorvel ../lib/quorvel/quorvel.bin
@@ -139,7 +140,7 @@ fi
 [ "$(dpkg-query --admindir="$root/var/lib/dpkg" -W -f='${db:Status-Status}' quorvel 2>/dev/null)" = installed ] &&
   pass "installed in the fresh root" || fail "not installed in the fresh root"
 
-missing=$(ldd "$root/usr/lib/quorvel/quorvel.bin" "$root/usr/bin/quorvel-cmd" | grep 'not found' || true)
+missing=$(ldd "$root/usr/lib/quorvel/quorvel.bin" "$root/usr/lib/quorvel/engine/quorvel-webkit.so" "$root/usr/bin/quorvel-cmd" | grep 'not found' || true)
 [ -z "$missing" ] && pass "every library of the installed programs found" || fail "libraries not found: $missing"
 
 expected=$(printf 'quorvel %s\nresource host: %s\nplatform host: %s' "$version" "$resource_host" "$platform_host")

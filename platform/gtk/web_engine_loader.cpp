@@ -34,10 +34,12 @@ LoaderState& State() {
 }
 
 // Where the module may lie: beside the program (the build tree and a
-// bundle), in the installed library folder, and where this build put it.
+// bundle), in the engine folder beside it (the installed layout: a shared
+// object of a folder right under /usr/lib would be taken for a system
+// library), in the installed library folder, and where this build put it.
 std::vector<std::string> ModuleCandidates() {
   const std::string dir = ExecutableDirectory();
-  std::vector<std::string> paths{dir + "/" QUORVEL_ENGINE_MODULE_NAME,
+  std::vector<std::string> paths{dir + "/" QUORVEL_ENGINE_MODULE_NAME, dir + "/engine/" QUORVEL_ENGINE_MODULE_NAME,
                                  dir + "/../lib/quorvel/" QUORVEL_ENGINE_MODULE_NAME};
 #ifdef QUORVEL_BUILT_ENGINE_MODULE
   paths.emplace_back(QUORVEL_BUILT_ENGINE_MODULE);
