@@ -12,7 +12,7 @@ packages=(
   xvfb xauth xdotool x11-utils imagemagick openbox dbus dbus-x11 dunst libnotify-bin
   desktop-file-utils xdg-utils trayer
   # building the packages and checking them (tools/package.sh, tools/check-package.sh)
-  dpkg-dev lintian appstream man-db
+  dpkg-dev lintian appstream man-db nsis
   # the demo site's page checks
   chromium
   g++-mingw-w64-i686 mingw-w64-i686-dev wine wine32:i386

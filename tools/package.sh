@@ -2,26 +2,30 @@
 # Builds the packages a player downloads, each from a build directory of its
 # own made afresh, with the publisher's hosts built in:
 #
-#   ./tools/package.sh [--resource-host HOST[:PORT]] [--platform-host HOST[:PORT]] [--out DIR]
+#   ./tools/package.sh [--resource-host HOST[:PORT]] [--platform-host HOST[:PORT]]
+#                      [--publisher NAME] [--out DIR]
 #
-# Defaults: the demo site's hosts, and build/packages/ for the results.
+# Defaults: the demo site's hosts, publisher "Quorvel" (the Windows
+# installed-programs entry), and build/packages/ for the results.
 # JOBS sets the build's parallel jobs (default: every core).
 set -euo pipefail
 cd "$(dirname "$0")/.."
 repo=$(pwd)
 
 usage() {
-  sed -n '2,8p' "$0" | sed 's/^# \{0,1\}//'
+  sed -n '2,10p' "$0" | sed 's/^# \{0,1\}//'
   exit "${1:-0}"
 }
 
 resource_host=127.0.0.1:18480
 platform_host=127.0.0.1:18481
+publisher=Quorvel
 out=build/packages
 while [ $# -gt 0 ]; do
   case "$1" in
     --resource-host) resource_host=${2:?--resource-host needs a value}; shift 2 ;;
     --platform-host) platform_host=${2:?--platform-host needs a value}; shift 2 ;;
+    --publisher) publisher=${2:?--publisher needs a value}; shift 2 ;;
     --out) out=${2:?--out needs a value}; shift 2 ;;
     -h|--help) usage 0 ;;
     *) echo "package.sh: unknown argument: $1" >&2; usage 2 >&2 ;;
@@ -36,6 +40,13 @@ for host in "$resource_host" "$platform_host"; do
     exit 2
   fi
 done
+
+# The publisher's name goes into the installer script's strings: no quotes,
+# variables or escapes.
+if [ -z "$publisher" ] || [[ $publisher == *[\"\$\\\`]* ]] || [[ $publisher =~ [[:cntrl:]] ]]; then
+  echo "package.sh: the publisher's name may not be empty or hold quotes, \$, backslashes or control characters" >&2
+  exit 2
+fi
 
 ./tools/install-deps.sh
 jobs=${JOBS:-$(nproc)}
@@ -79,10 +90,29 @@ package_debian() {
   made+=("$out/$(basename "$deb")")
 }
 
+# quorvel-<version>-setup.exe, the per-user Windows installer (NSIS,
+# packaging/windows/installer.nsi), and quorvel-<version>-portable.zip with
+# the executable alone, for players who do not install: from one mingw
+# build of the self-contained quorvel.exe.
+package_windows() {
+  local build=$repo/build/package-windows
+  rm -rf "$build"
+  cmake -S . -B "$build" -DCMAKE_TOOLCHAIN_FILE="$repo/cmake/toolchains/i686-w64-mingw32.cmake" \
+    -DCMAKE_BUILD_TYPE=MinSizeRel "${common_settings[@]}" >/dev/null
+  cmake --build "$build" -j "$jobs" --target quorvel
+  local version
+  version=$(sed -n 's/^CMAKE_PROJECT_VERSION:STATIC=//p' "$build/CMakeCache.txt")
+  local setup=$out/quorvel-$version-setup.exe
+  makensis -V2 -DVERSION="$version" -DEXE="$build/app/quorvel.exe" -DICON="$build/app/windows/quorvel.ico" \
+    -DPUBLISHER="$publisher" -DOUTFILE="$setup" packaging/windows/installer.nsi
+  local zip=$out/quorvel-$version-portable.zip
+  rm -f "$zip"
+  (cd "$build/app" && cmake -E tar cf "$zip" --format=zip --mtime="@$SOURCE_DATE_EPOCH" quorvel.exe)
+  made+=("$setup" "$zip")
+}
+
 # Each kind of package is one function above, run in this order; each adds
-# the files it made to "made". The Windows installer and portable zip belong
-# here as package_windows (a mingw build into build/package-windows with
-# "${common_settings[@]}", then makensis and zip), added to this list.
+# the files it made to "made".
 kinds=(debian)
 
 made=()
