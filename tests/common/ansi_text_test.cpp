@@ -64,16 +64,26 @@ TEST(AnsiText, PrivateUseCellsRoundTripAsOnWindows) {
     EXPECT_EQ(ToAnsi(c.text), c.bytes) << c.bytes;
   }
 
-  int cells = 0;
+  // All cells in one text each way: a conversion per cell is slow under Wine.
+  std::string bytes;
+  std::u16string text;
   for (const auto& block : GbkPrivateUseBlocks()) {
     ForEachCell(block, [&](GbkPair pair, char16_t c) {
-      const std::string bytes{static_cast<char>(pair.lead), static_cast<char>(pair.trail)};
-      ASSERT_EQ(FromAnsi(bytes), std::u16string(1, c)) << bytes;
-      ASSERT_EQ(ToAnsi(std::u16string(1, c)), bytes) << bytes;
-      ++cells;
+      bytes += static_cast<char>(pair.lead);
+      bytes += static_cast<char>(pair.trail);
+      text += c;
     });
   }
-  EXPECT_EQ(cells, 0xE865 - 0xE000);  // the table is the whole range U+E000..U+E864
+  const std::u16string decoded = FromAnsi(bytes);
+  const std::string encoded = ToAnsi(text);
+  ASSERT_EQ(decoded.size(), text.size());
+  ASSERT_EQ(encoded.size(), bytes.size());
+  for (size_t i = 0; i < text.size(); ++i) {
+    ASSERT_EQ(decoded[i], text[i]) << "decoding cell " << i;
+    ASSERT_EQ(encoded.substr(2 * i, 2), bytes.substr(2 * i, 2)) << "encoding U+" << std::hex << int{text[i]};
+  }
+  const size_t cells = text.size();
+  EXPECT_EQ(cells, size_t{0xE865 - 0xE000});  // the table is the whole range U+E000..U+E864
 }
 
 TEST(AnsiText, Utf8AndUtf16LeRoundTrip) {
