@@ -197,6 +197,9 @@ TEST(CommandMessage, HttpRequestsAreRecognised) {
 }
 
 TEST(EventTime, ShortDateBlankLongTimeAndDateOnlyAtMidnight) {
+#ifdef _WIN32
+  GTEST_SKIP() << "Windows writes the user's own formats: see the Win32 services' tests";
+#endif
   auto at = [](int y, int mo, int d, int h, int mi, int s) {
     std::tm t{};
     t.tm_year = y - 1900, t.tm_mon = mo - 1, t.tm_mday = d, t.tm_hour = h, t.tm_min = mi, t.tm_sec = s;
