@@ -1,0 +1,37 @@
+#pragma once
+// The process's open-file budget as the command servers see it. Each idle
+// connection holds one descriptor, so a burst of local clients can use up
+// the soft limit; these keep the listener answering when that happens.
+// Windows has no such per-process limit, so there they do nothing.
+#include <cstddef>
+#include <system_error>
+
+namespace quorvel::commands {
+
+// Raises the soft limit of open files to the hard limit.
+void RaiseOpenFileLimit();
+
+// True for an accept that failed because the process or the system is out
+// of descriptors.
+bool IsOutOfFiles(const std::error_code& error);
+
+// One descriptor held in reserve, so that a connection can still be accepted
+// (and closed at once) when the process is out of files, instead of being
+// left in the backlog where its client hangs.
+class SpareDescriptor {
+ public:
+  SpareDescriptor();
+  ~SpareDescriptor();
+  SpareDescriptor(const SpareDescriptor&) = delete;
+  SpareDescriptor& operator=(const SpareDescriptor&) = delete;
+
+  // With the spare given up for each, accepts and closes the connections
+  // waiting on the non-blocking listening socket `listener`; takes the spare
+  // back afterwards. Returns how many were closed.
+  std::size_t RefuseWaiting(long long listener);
+
+ private:
+  int fd_ = -1;
+};
+
+}  // namespace quorvel::commands
