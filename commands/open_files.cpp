@@ -5,8 +5,6 @@
 #include <sys/resource.h>
 #include <sys/socket.h>
 #include <unistd.h>
-
-#include <cerrno>
 #endif
 
 namespace quorvel::commands {
@@ -14,7 +12,6 @@ namespace quorvel::commands {
 #ifdef _WIN32
 
 void RaiseOpenFileLimit() {}
-bool IsOutOfFiles(const std::error_code&) { return false; }
 SpareDescriptor::SpareDescriptor() = default;
 SpareDescriptor::~SpareDescriptor() = default;
 std::size_t SpareDescriptor::RefuseWaiting(long long) { return 0; }
@@ -31,10 +28,6 @@ void RaiseOpenFileLimit() {
     limit.rlim_cur = limit.rlim_max;
     ::setrlimit(RLIMIT_NOFILE, &limit);
   }
-}
-
-bool IsOutOfFiles(const std::error_code& error) {
-  return error.category() == std::system_category() && (error.value() == EMFILE || error.value() == ENFILE);
 }
 
 SpareDescriptor::SpareDescriptor() : fd_(OpenSpare()) {}

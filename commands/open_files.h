@@ -4,16 +4,11 @@
 // the soft limit; these keep the listener answering when that happens.
 // Windows has no such per-process limit, so there they do nothing.
 #include <cstddef>
-#include <system_error>
 
 namespace quorvel::commands {
 
 // Raises the soft limit of open files to the hard limit.
 void RaiseOpenFileLimit();
-
-// True for an accept that failed because the process or the system is out
-// of descriptors.
-bool IsOutOfFiles(const std::error_code& error);
 
 // One descriptor held in reserve, so that a connection can still be accepted
 // (and closed at once) when the process is out of files, instead of being

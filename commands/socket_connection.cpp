@@ -1,5 +1,6 @@
 #include "commands/socket_connection.h"
 
+#include <cerrno>
 #include <optional>
 
 #ifdef _WIN32

@@ -2,6 +2,7 @@
 
 #include <asio.hpp>
 #include <atomic>
+#include <cerrno>
 #include <list>
 #include <mutex>
 #include <optional>
@@ -22,6 +23,20 @@ using asio::ip::tcp;
 // After a failed accept the listener waits this long before the next one, so
 // a persistent failure cannot spin a core.
 constexpr auto kAcceptRetryDelay = std::chrono::milliseconds(100);
+// While out of files an accept fails before it looks for a waiting
+// connection, so the listener cannot wait for one to arrive; it looks this
+// often instead, and a new client is closed within this time.
+constexpr auto kOutOfFilesRetryDelay = std::chrono::milliseconds(10);
+
+// An accept that failed because the process or the system is out of
+// descriptors. asio reports system errors in a category of its own.
+bool IsOutOfFiles(const asio::error_code& error) {
+  if (error == asio::error::no_descriptors) return true;
+#ifndef _WIN32
+  if (error.category() == asio::error::get_system_category() && error.value() == ENFILE) return true;
+#endif
+  return false;
+}
 
 struct Worker {
   std::thread thread;
@@ -41,7 +56,7 @@ struct TcpServer::Impl {
   void AcceptNext();
   void OnAccept(const asio::error_code& ec, tcp::socket socket);
   void ReportListenError(std::u16string_view message);
-  void RetryAcceptLater();
+  void RetryAcceptLater(std::chrono::milliseconds delay = kAcceptRetryDelay);
   void RefuseWhileOutOfFiles(const asio::error_code& ec);
   bool Admit(const std::shared_ptr<SocketConnection>& connection);
   void StartWorker(const std::shared_ptr<SocketConnection>& connection);
@@ -156,8 +171,8 @@ void TcpServer::Impl::ReportListenError(std::u16string_view message) {
   }
 }
 
-void TcpServer::Impl::RetryAcceptLater() {
-  retry_timer->expires_after(kAcceptRetryDelay);
+void TcpServer::Impl::RetryAcceptLater(std::chrono::milliseconds delay) {
+  retry_timer->expires_after(delay);
   retry_timer->async_wait([this](const asio::error_code& ec) {
     if (!ec && active) AcceptNext();
   });
@@ -174,7 +189,7 @@ void TcpServer::Impl::RefuseWhileOutOfFiles(const asio::error_code& ec) {
   if (refused > 0) {
     AcceptNext();
   } else {
-    RetryAcceptLater();  // the spare is gone too: wait for descriptors to free up
+    RetryAcceptLater(kOutOfFilesRetryDelay);
   }
 }
 

@@ -5,6 +5,11 @@
 #include <fstream>
 #include <thread>
 
+#ifndef _WIN32
+#include <poll.h>
+#include <unistd.h>
+#endif
+
 #include "commands/command_server.h"
 #include "common/ansi_text.h"
 #include "loopback_client.h"
@@ -96,6 +101,51 @@ TEST_F(LoadTest, FourHundredIdleClientsUnderTheUsualOpenFileLimitLeaveRoomForMor
   EXPECT_EQ(late.Read(9), "count:401");
   EXPECT_EQ(recorder.CountLines(kListenException), 0u);
 }
+
+#ifndef _WIN32
+// True when the server closes `socket` within the guard time without a byte.
+bool ClosedAtOnce(asio::ip::tcp::socket& socket) {
+  pollfd entry{socket.native_handle(), POLLIN, 0};
+  if (::poll(&entry, 1, static_cast<int>(std::chrono::milliseconds(testing::kGuard).count())) != 1) return false;
+  char byte;
+  asio::error_code ec;
+  return socket.read_some(asio::buffer(&byte, 1), ec) == 0 && ec;
+}
+
+TEST_F(LoadTest, OutOfFilesNewClientsAreClosedAtOnceWithOneLineWhenItStartsAndOneWhenItEnds) {
+  // The clients' sockets are made first; then the limit is brought down to
+  // the descriptors already open, so the server cannot take one more.
+  constexpr int kRefused = 10;
+  asio::io_context io;
+  std::vector<asio::ip::tcp::socket> clients;
+  for (int i = 0; i < kRefused; ++i) {
+    clients.emplace_back(io);
+    clients.back().open(asio::ip::tcp::v4());
+  }
+  {
+    const int lowest_free = ::dup(0);
+    ASSERT_GE(lowest_free, 0);
+    ::close(lowest_free);
+    testing::DescriptorLimit limit(static_cast<std::uint64_t>(lowest_free));
+    for (auto& client : clients) {
+      client.connect({asio::ip::make_address_v4("127.0.0.1"), server.Port()});
+      EXPECT_TRUE(ClosedAtOnce(client));  // not left hanging in the backlog
+    }
+  }
+  EXPECT_EQ(recorder.CountLines(kListenException), 1u);
+  EXPECT_EQ(recorder.CountLines(u"TCPServer侦听异常：Too many open files: new connections are closed at once"), 1u);
+
+  // Descriptors to spare again: the next client is served, and the end of
+  // the state is told once, with the count.
+  LoopbackClient client(server.Port());
+  client.Send(Wire(u"check"));
+  EXPECT_EQ(client.Read(7), "count:1");
+  EXPECT_EQ(recorder.CountLines(kListenException), 2u);
+  EXPECT_EQ(recorder.Lines().back(), u"TCPServer侦听异常：open files available again: " +
+                                         FromUtf8(std::to_string(kRefused)) + u" connections were closed at once");
+  EXPECT_EQ(recorder.CountLines(kEntryDisconnect), 0u);
+}
+#endif
 
 TEST_F(LoadTest, LongTextSentInOddSplitsIsEchoedWhole) {
   // A long text arrives as many messages; where one ends half way through a
