@@ -14,7 +14,7 @@ namespace quorvel::commands {
 void RaiseOpenFileLimit() {}
 SpareDescriptor::SpareDescriptor() = default;
 SpareDescriptor::~SpareDescriptor() = default;
-std::size_t SpareDescriptor::RefuseWaiting(long long) { return 0; }
+SpareDescriptor::Refusal SpareDescriptor::RefuseWaiting(long long) { return {}; }
 
 #else
 
@@ -36,21 +36,30 @@ SpareDescriptor::~SpareDescriptor() {
   if (fd_ >= 0) ::close(fd_);
 }
 
-std::size_t SpareDescriptor::RefuseWaiting(long long listener) {
-  std::size_t refused = 0;
+SpareDescriptor::Refusal SpareDescriptor::RefuseWaiting(long long listener) {
+  Refusal refusal;
   for (;;) {
-    if (fd_ >= 0) {
-      ::close(fd_);
-      fd_ = -1;
+    // A descriptor to be had besides the spare: no longer out of files.
+    const int probe = OpenSpare();
+    if (probe >= 0) {
+      if (fd_ < 0) {
+        fd_ = probe;
+      } else {
+        ::close(probe);
+      }
+      refusal.files_free = true;
+      return refusal;
     }
+    if (fd_ < 0) return refusal;  // no spare either: nothing to accept with
+    ::close(fd_);
     const int accepted = ::accept(static_cast<int>(listener), nullptr, nullptr);
-    if (accepted < 0) break;  // none left waiting, or the freed slot went elsewhere
-    ::close(accepted);
-    ++refused;
+    if (accepted >= 0) {
+      ::close(accepted);
+      ++refusal.closed;
+    }
     fd_ = OpenSpare();
+    if (accepted < 0) return refusal;  // none left waiting
   }
-  if (fd_ < 0) fd_ = OpenSpare();
-  return refused;
 }
 
 #endif

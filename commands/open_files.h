@@ -20,10 +20,15 @@ class SpareDescriptor {
   SpareDescriptor(const SpareDescriptor&) = delete;
   SpareDescriptor& operator=(const SpareDescriptor&) = delete;
 
-  // With the spare given up for each, accepts and closes the connections
-  // waiting on the non-blocking listening socket `listener`; takes the spare
-  // back afterwards. Returns how many were closed.
-  std::size_t RefuseWaiting(long long listener);
+  struct Refusal {
+    std::size_t closed = 0;  // connections accepted and closed at once
+    bool files_free = false; // a descriptor is to be had again
+  };
+  // While the process is still out of files: with the spare given up for
+  // each, accepts and closes the connections waiting on the non-blocking
+  // listening socket `listener`, and takes the spare back. Stops as soon as
+  // a descriptor is to be had again: the next connection can be served.
+  Refusal RefuseWaiting(long long listener);
 
  private:
   int fd_ = -1;

@@ -184,9 +184,11 @@ void TcpServer::Impl::RefuseWhileOutOfFiles(const asio::error_code& ec) {
     refused_out_of_files = 0;
     ReportListenError(FromUtf8(ec.message()) + u": new connections are closed at once");
   }
-  const std::size_t refused = spare->RefuseWaiting(static_cast<long long>(acceptor->native_handle()));
-  refused_out_of_files += refused;
-  if (refused > 0) {
+  const auto refusal = spare->RefuseWaiting(static_cast<long long>(acceptor->native_handle()));
+  refused_out_of_files += refusal.closed;
+  // Descriptors free again, or more may be waiting: accept at once (the
+  // state ends with the next accept that succeeds).
+  if (refusal.files_free || refusal.closed > 0) {
     AcceptNext();
   } else {
     RetryAcceptLater(kOutOfFilesRetryDelay);
