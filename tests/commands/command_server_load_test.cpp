@@ -113,6 +113,11 @@ bool ClosedAtOnce(asio::ip::tcp::socket& socket) {
 }
 
 TEST_F(LoadTest, OutOfFilesNewClientsAreClosedAtOnceWithOneLineWhenItStartsAndOneWhenItEnds) {
+#ifdef QUORVEL_UNDEFINED_SANITIZER
+  // That runtime opens a pipe to check each new dynamic type it meets, and
+  // reports a false fault when the process is out of descriptors.
+  GTEST_SKIP() << "the undefined-behaviour sanitizer needs descriptors of its own";
+#endif
   // The clients' sockets are made first; then the limit is brought down to
   // the descriptors already open, so the server cannot take one more.
   constexpr int kRefused = 10;
