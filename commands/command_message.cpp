@@ -27,13 +27,24 @@ int HexDigit(char16_t c) {
   return -1;
 }
 
-char AsciiLower(char c) { return (c >= 'A' && c <= 'Z') ? static_cast<char>(c - 'A' + 'a') : c; }
+template <typename Char>
+Char AsciiLower(Char c) {
+  return (c >= 'A' && c <= 'Z') ? static_cast<Char>(c - 'A' + 'a') : c;
+}
 
-bool StartsWithNoCase(std::string_view text, std::string_view prefix) {
+template <typename Char>
+bool StartsWithNoCase(std::basic_string_view<Char> text, std::string_view prefix) {
   if (text.size() < prefix.size()) return false;
   for (std::size_t i = 0; i < prefix.size(); ++i)
-    if (AsciiLower(text[i]) != AsciiLower(prefix[i])) return false;
+    if (AsciiLower(text[i]) != static_cast<Char>(AsciiLower(prefix[i]))) return false;
   return true;
+}
+
+// The only addresses "jumpto" may open: any other scheme (javascript:,
+// data:, file:, ...) would let a local client run script in the page shown
+// or read local files.
+bool IsWebAddress(std::u16string_view address) {
+  return StartsWithNoCase(address, "http://") || StartsWithNoCase(address, "https://");
 }
 
 MessageResult Echo(const std::u16string& reading) {
@@ -56,6 +67,7 @@ MessageResult JumpTo(const std::vector<std::u16string>& items, const CommandServ
   if (items.size() < 2) throw ListIndexError(1);
   const std::u16string& link = items[1];
   std::u16string address = link.size() > kLaunchPrefixLength ? link.substr(kLaunchPrefixLength) : std::u16string();
+  if (!IsWebAddress(address)) throw CommandError(u"jumpto refused: not an http: or https: address");
   if (events.navigate) events.navigate(std::move(address));
   return {};
 }
@@ -94,8 +106,11 @@ std::optional<std::int32_t> ParseIntegerItem(std::u16string_view item) {
 bool LooksLikeHttpRequest(std::string_view message) {
   static constexpr std::array<std::string_view, 9> kMethods = {"GET ",    "POST ",  "PUT ",     "HEAD ", "OPTIONS ",
                                                                "DELETE ", "PATCH ", "CONNECT ", "TRACE "};
+  std::string_view start = message;
+  while (!start.empty() && (start.front() == ' ' || start.front() == '\t' || start.front() == '\r' || start.front() == '\n'))
+    start.remove_prefix(1);
   for (auto method : kMethods)
-    if (message.starts_with(method)) return true;
+    if (StartsWithNoCase(start, method)) return true;
   for (std::size_t line = 0; line < message.size();) {
     if (StartsWithNoCase(message.substr(line), "host:")) return true;
     const auto end = message.find('\n', line);
@@ -112,20 +127,29 @@ MessageResult HandleCommandMessage(ServerRole role, std::string_view message, co
   // The policy reading: the bytes as 8-bit text.
   if (TrimControls(message) == kPolicyRequest) return {std::string(kPolicyText), true};
 
-  // The command reading: the bytes as UTF-16LE.
-  if (message.size() == 1) throw CommandError(u"No mapping for the Unicode character exists in the target multi-byte code page");
-  const std::u16string reading = FromUtf16Le(message);
+  // The command reading: the bytes as UTF-16LE. A message that stops half
+  // way through a character (a long text arrives in many passes) leaves that
+  // byte to the next message, where it belongs.
+  const std::size_t kept = message.size() % 2;
+  if (message.size() == kept) return {{}, false, kept};
+  const std::u16string reading = FromUtf16Le(message.substr(0, message.size() - kept));
   const auto items = SplitCommandItems(reading);
   if (items.empty()) throw ListIndexError(0);
 
   const std::u16string& name = items[0];
+  MessageResult result;
   if (name == u"check") {
     const std::size_t count = connection_count ? connection_count() : 0;
-    return {"count:" + std::to_string(count), false};
+    result = {"count:" + std::to_string(count), false};
+  } else if (role == ServerRole::Entry && name == u"jumpto") {
+    result = JumpTo(items, events);
+  } else if (role == ServerRole::Game && name == u"showTip") {
+    result = ShowTip(items, events);
+  } else {
+    result = Echo(reading);
   }
-  if (role == ServerRole::Entry && name == u"jumpto") return JumpTo(items, events);
-  if (role == ServerRole::Game && name == u"showTip") return ShowTip(items, events);
-  return Echo(reading);
+  result.kept_bytes = kept;
+  return result;
 }
 
 }  // namespace quorvel::commands

@@ -21,6 +21,9 @@ inline constexpr std::string_view kPolicyText =
 struct MessageResult {
   std::string reply;              // bytes to write back (code page 936), possibly none
   bool close_connection = false;  // after the reply: only for the policy text
+  // A command reading takes two bytes per character: an odd last byte is
+  // left for the next message, in front of its bytes.
+  std::size_t kept_bytes = 0;
 };
 
 // Handles one message for a server of `role`. `connection_count` is read for
@@ -30,9 +33,10 @@ MessageResult HandleCommandMessage(ServerRole role, std::string_view message, co
                                    const std::function<std::size_t()>& connection_count);
 
 // True when a first message is the start of an HTTP request: a request method
-// followed by a space, or a "Host:" header line. Browsers can be made to send
-// such requests to local ports from any web page; the pages' own commands are
-// UTF-16LE and never look like this.
+// in any letter case followed by a space, after any blanks and line breaks,
+// or a "Host:" header line. Browsers can be made to send such requests to
+// local ports from any web page; the pages' own commands are UTF-16LE and
+// never look like this.
 bool LooksLikeHttpRequest(std::string_view message);
 
 // An item read as an integer: optional sign, then decimal digits, or

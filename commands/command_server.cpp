@@ -1,6 +1,7 @@
 #include "commands/command_server.h"
 
 #include <cstdio>
+#include <system_error>
 
 #include "commands/command_error.h"
 #include "commands/command_message.h"
@@ -29,7 +30,7 @@ constexpr std::uint32_t kPortCount = 65536;
 }  // namespace
 
 CommandServer::CommandServer(ServerRole role, std::uint16_t& port, CommandServerEvents events,
-                             std::string bind_address)
+                             CommandServerOptions options)
     : role_(role), port_(port), events_(std::move(events)) {
   TcpServerEvents tcp_events;
   if (role_ == ServerRole::Game) tcp_events.connect = [this] { WriteLine(kConnectLabel, EventDateTimeNow()); };
@@ -44,9 +45,12 @@ CommandServer::CommandServer(ServerRole role, std::uint16_t& port, CommandServer
     // arrives as a message of its own.
     if (first_message && LooksLikeHttpRequest(message)) throw CommandError(std::u16string(kHttpRefused));
     auto result = HandleCommandMessage(role_, message, events_, [this] { return tcp_->ConnectionCount(); });
-    return PassResult{std::move(result.reply), result.close_connection};
+    return PassResult{std::move(result.reply), result.close_connection, result.kept_bytes};
   };
-  tcp_ = std::make_unique<TcpServer>(std::move(bind_address), role_ == ServerRole::Game ? 1 : 0, std::move(tcp_events));
+  TcpServerLimits limits;
+  limits.write_stall_limit = options.write_stall_limit;
+  tcp_ = std::make_unique<TcpServer>(std::move(options.bind_address), role_ == ServerRole::Game ? 1 : 0,
+                                     std::move(tcp_events), limits);
 }
 
 CommandServer::~CommandServer() = default;  // the component stops itself
@@ -58,9 +62,15 @@ void CommandServer::Start() {
     try {
       tcp_->Activate(port_);
       return;
+    } catch (const std::system_error& e) {
+      last_error = ErrorMessage(e);
+      // Only a taken port is worth the next one; any other failure (out of
+      // files, no such address) would fail on every port alike.
+      if (!IsPortTaken(e.code())) break;
+      ++port_;  // wraps from 65535 to 0
     } catch (const std::exception& e) {
       last_error = ErrorMessage(e);
-      ++port_;  // wraps from 65535 to 0
+      break;
     }
   }
   WriteLine(kListenExceptionLabel, last_error);

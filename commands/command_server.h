@@ -2,6 +2,7 @@
 // The entry window's and the game window's local command servers on
 // 127.0.0.1: the protocol of command_message.h on the TCP server component,
 // with the start, stop and event lines the windows rely on.
+#include <chrono>
 #include <cstddef>
 #include <cstdint>
 #include <memory>
@@ -19,20 +20,27 @@ extern std::uint16_t GameServerPort;   // 10803 at start
 
 class TcpServer;
 
+struct CommandServerOptions {
+  // For tests; the windows keep the loopback address.
+  std::string bind_address = "127.0.0.1";
+  // A reply the peer takes no byte of for this long ends the connection.
+  std::chrono::milliseconds write_stall_limit{30000};
+};
+
 class CommandServer {
  public:
   // `port` is EntryServerPort or GameServerPort and is updated by Start.
-  // `bind_address` is for tests; the windows keep the loopback address.
-  CommandServer(ServerRole role, std::uint16_t& port, CommandServerEvents events,
-                std::string bind_address = "127.0.0.1");
+  CommandServer(ServerRole role, std::uint16_t& port, CommandServerEvents events, CommandServerOptions options = {});
   ~CommandServer();  // stops
   CommandServer(const CommandServer&) = delete;
   CommandServer& operator=(const CommandServer&) = delete;
 
-  // StartCommandServer. No-op while active. Otherwise tries `port`, then the
-  // next port, and so on, for one pass over all 65,536 ports at most; returns
-  // once active, or, when nothing binds, leaves the server inactive after
-  // writing one listen-exception line ("TCPServer侦听异常：").
+  // StartCommandServer. No-op while active. Otherwise tries `port`, and
+  // while that port is taken the next one, and so on, for one pass over all
+  // 65,536 ports at most; returns once active. Any other failure, or no port
+  // free at all, leaves the server inactive and `port` where it failed,
+  // after one listen-exception line ("TCPServer侦听异常："); the next Start
+  // tries again.
   void Start();
   // StopCommandServer. No-op while inactive. Closes every connection and
   // returns when the server is inactive and every connection thread has

@@ -2,7 +2,7 @@
 
 #include <asio.hpp>
 #include <atomic>
-#include <chrono>
+#include <cerrno>
 #include <list>
 #include <mutex>
 #include <optional>
@@ -10,6 +10,9 @@
 #include <utility>
 
 #include "commands/command_error.h"
+#include "commands/connection_loop.h"
+#include "commands/open_files.h"
+#include "commands/socket_connection.h"
 #include "common/ansi_text.h"
 
 namespace quorvel::commands {
@@ -17,56 +20,65 @@ namespace {
 
 using asio::ip::tcp;
 
-// After a failed accept (say, out of descriptors) the listener waits this
-// long before the next one, so a persistent failure cannot spin a core.
+// After a failed accept the listener waits this long before the next one, so
+// a persistent failure cannot spin a core.
 constexpr auto kAcceptRetryDelay = std::chrono::milliseconds(100);
+// While out of files an accept fails before it looks for a waiting
+// connection, so the listener cannot wait for one to arrive; it looks this
+// often instead, and a new client is closed within this time.
+constexpr auto kOutOfFilesRetryDelay = std::chrono::milliseconds(10);
 
-// Each connection has an I/O context of its own, run only by its thread:
-// everything that touches the socket happens on that thread, and another
-// thread reaches it only by posting to the context.
-struct Connection {
-  asio::io_context io{1};
-  std::optional<tcp::socket> socket;  // on io; filled by the listener's accept
-  std::string reply;  // kept alive while it is written
-  bool first_message = true;
-  bool failed = false;
-  std::u16string error;
-};
+// An accept that failed because the process or the system is out of
+// descriptors. asio reports system errors in a category of its own.
+bool IsOutOfFiles(const asio::error_code& error) {
+  if (error == asio::error::no_descriptors) return true;
+#ifndef _WIN32
+  if (error.category() == asio::error::get_system_category() && error.value() == ENFILE) return true;
+#endif
+  return false;
+}
 
 struct Worker {
   std::thread thread;
+  std::shared_ptr<SocketConnection> connection;
   bool finished = false;  // under workers_mutex
 };
 
 }  // namespace
 
 struct TcpServer::Impl {
-  Impl(std::string address, std::size_t max_connections, TcpServerEvents events)
-      : address(std::move(address)), max_connections(max_connections), events(std::move(events)) {}
+  Impl(std::string address, std::size_t max_connections, TcpServerEvents events, TcpServerLimits limits)
+      : address(std::move(address)), max_connections(max_connections), events(std::move(events)), limits(limits) {}
 
   void Activate(std::uint16_t port);
   void Deactivate();
 
   void AcceptNext();
-  void OnAccept(const asio::error_code& ec);
-  void RetryAcceptLater(std::u16string_view message);
-  void StartWorker(const std::shared_ptr<Connection>& connection);
+  void OnAccept(const asio::error_code& ec, tcp::socket socket);
+  void ReportListenError(std::u16string_view message);
+  void RetryAcceptLater(std::chrono::milliseconds delay = kAcceptRetryDelay);
+  void RefuseWhileOutOfFiles(const asio::error_code& ec);
+  bool Admit(const std::shared_ptr<SocketConnection>& connection);
+  void StartWorker(const std::shared_ptr<SocketConnection>& connection);
   void ReapFinishedWorkers();
 
-  void Serve(const std::shared_ptr<Connection>& connection);
-  void WaitForBytes(Connection* c);
-  void OnReadable(Connection* c, const asio::error_code& ec);
-  void Fail(Connection* c, std::u16string message);
+  void Serve(const std::shared_ptr<SocketConnection>& connection);
 
   const std::string address;
   const std::size_t max_connections;
   const TcpServerEvents events;
+  const TcpServerLimits limits;
 
   std::atomic<bool> active{false};
   std::atomic<std::uint16_t> port{0};
 
+  // The accepted sockets live here. Nothing runs it: each connection's thread
+  // uses its socket synchronously, so the whole server shares this one
+  // context's few descriptors instead of holding a reactor per connection.
+  asio::io_context connections_io;
+
   mutable std::mutex contexts_mutex;  // the list's lock
-  std::list<std::shared_ptr<Connection>> contexts;
+  std::list<std::shared_ptr<SocketConnection>> contexts;
 
   std::mutex workers_mutex;
   std::list<Worker> workers;
@@ -76,12 +88,15 @@ struct TcpServer::Impl {
   asio::io_context listener_io{1};
   std::optional<tcp::acceptor> acceptor;
   std::optional<asio::steady_timer> retry_timer;
-  std::shared_ptr<Connection> pending;  // the context the next accept fills
+  std::optional<SpareDescriptor> spare;
+  bool out_of_files = false;
+  std::size_t refused_out_of_files = 0;
   std::thread listener;
 };
 
 void TcpServer::Impl::Activate(std::uint16_t wanted_port) {
   if (active) return;
+  RaiseOpenFileLimit();
   const tcp::endpoint endpoint(asio::ip::make_address_v4(address), wanted_port);
   tcp::acceptor bound(listener_io);
   bound.open(endpoint.protocol());
@@ -93,10 +108,13 @@ void TcpServer::Impl::Activate(std::uint16_t wanted_port) {
 #endif
   bound.bind(endpoint);
   bound.listen();
+  bound.non_blocking(true);  // so that refusing while out of files never blocks
   port = bound.local_endpoint().port();
 
   acceptor.emplace(std::move(bound));
   retry_timer.emplace(listener_io);
+  spare.emplace();
+  out_of_files = false;
   listener_io.restart();
   active = true;
   AcceptNext();
@@ -108,7 +126,7 @@ void TcpServer::Impl::Activate(std::uint16_t wanted_port) {
     listener_io.restart();
     listener_io.poll();
     retry_timer.reset();
-    pending.reset();
+    spare.reset();
     throw;
   }
 }
@@ -123,71 +141,99 @@ void TcpServer::Impl::Deactivate() {
   acceptor.reset();
   retry_timer.reset();
   // Let the cancelled accept and timer complete (they see the server
-  // inactive) before the context they would fill goes away.
+  // inactive) before their objects go away.
   listener_io.restart();
   listener_io.poll();
-  pending.reset();
+  spare.reset();
 
-  {
-    std::lock_guard lock(contexts_mutex);
-    for (const auto& connection : contexts) {
-      Connection* c = connection.get();
-      // Drops unread input and unsent output, and wakes the thread.
-      asio::post(c->io, [c] {
-        asio::error_code ignored;
-        if (c->socket) c->socket->close(ignored);
-      });
-    }
-  }
-
+  // Drops unread input and unsent output, and wakes every connection's
+  // thread, listed or not (a connection the listener dropped from the list
+  // because its peer had gone may still be ending).
   std::list<Worker> ending;
   {
     std::lock_guard lock(workers_mutex);
+    for (auto& worker : workers) worker.connection->ShutDownForStop();
     ending.swap(workers);
   }
   for (auto& worker : ending) worker.thread.join();
 }
 
 void TcpServer::Impl::AcceptNext() {
-  try {
-    pending = std::make_shared<Connection>();
-    pending->socket.emplace(pending->io);
-  } catch (const std::exception& e) {
-    RetryAcceptLater(ErrorMessage(e));
-    return;
-  }
-  acceptor->async_accept(*pending->socket, [this](const asio::error_code& ec) { OnAccept(ec); });
+  acceptor->async_accept(connections_io,
+                         [this](const asio::error_code& ec, tcp::socket socket) { OnAccept(ec, std::move(socket)); });
 }
 
-void TcpServer::Impl::RetryAcceptLater(std::u16string_view message) {
+void TcpServer::Impl::ReportListenError(std::u16string_view message) {
   try {
     if (events.listen_exception) events.listen_exception(message);
   } catch (...) {
     // Nowhere left to report it; the listener carries on.
   }
-  retry_timer->expires_after(kAcceptRetryDelay);
+}
+
+void TcpServer::Impl::RetryAcceptLater(std::chrono::milliseconds delay) {
+  retry_timer->expires_after(delay);
   retry_timer->async_wait([this](const asio::error_code& ec) {
     if (!ec && active) AcceptNext();
   });
 }
 
-void TcpServer::Impl::OnAccept(const asio::error_code& ec) {
+void TcpServer::Impl::RefuseWhileOutOfFiles(const asio::error_code& ec) {
+  if (!out_of_files) {
+    out_of_files = true;
+    refused_out_of_files = 0;
+    ReportListenError(FromUtf8(ec.message()) + u": new connections are closed at once");
+  }
+  const auto refusal = spare->RefuseWaiting(static_cast<long long>(acceptor->native_handle()));
+  refused_out_of_files += refusal.closed;
+  // Descriptors free again, or more may be waiting: accept at once (the
+  // state ends with the next accept that succeeds).
+  if (refusal.files_free || refusal.closed > 0) {
+    AcceptNext();
+  } else {
+    RetryAcceptLater(kOutOfFilesRetryDelay);
+  }
+}
+
+bool TcpServer::Impl::Admit(const std::shared_ptr<SocketConnection>& connection) {
+  std::lock_guard lock(contexts_mutex);
+  if (max_connections != 0 && contexts.size() >= max_connections) {
+    // A listed connection whose peer has already closed is ending: it does
+    // not hold its slot against a client that reconnects at once.
+    contexts.remove_if([](const std::shared_ptr<SocketConnection>& listed) { return listed->PeerHasClosed(); });
+  }
+  if (max_connections != 0 && contexts.size() >= max_connections) return false;
+  contexts.push_back(connection);
+  return true;
+}
+
+void TcpServer::Impl::OnAccept(const asio::error_code& ec, tcp::socket socket) {
   if (!active || ec == asio::error::operation_aborted) return;
   if (ec) {
-    RetryAcceptLater(FromUtf8(ec.message()));
+    if (IsOutOfFiles(ec)) {
+      RefuseWhileOutOfFiles(ec);
+    } else {
+      ReportListenError(FromUtf8(ec.message()));
+      RetryAcceptLater();
+    }
     return;
   }
-  auto connection = std::move(pending);
-
-  bool admitted;
-  {
-    std::lock_guard lock(contexts_mutex);
-    admitted = max_connections == 0 || contexts.size() < max_connections;
-    if (admitted) contexts.push_back(connection);
+  if (out_of_files) {
+    out_of_files = false;
+    ReportListenError(u"open files available again: " + FromUtf8(std::to_string(refused_out_of_files)) +
+                      u" connections were closed at once");
   }
-  if (!admitted) {
-    asio::error_code ignored;
-    connection->socket->close(ignored);  // beyond the limit: no event
+
+  std::shared_ptr<SocketConnection> connection;
+  try {
+    connection = std::make_shared<SocketConnection>(std::move(socket));
+  } catch (const std::exception& e) {
+    ReportListenError(ErrorMessage(e));
+    RetryAcceptLater();
+    return;
+  }
+  if (!Admit(connection)) {
+    connection->Close();  // beyond the limit: no event
   } else {
     try {
       StartWorker(connection);
@@ -196,7 +242,9 @@ void TcpServer::Impl::OnAccept(const asio::error_code& ec) {
         std::lock_guard lock(contexts_mutex);
         contexts.remove(connection);
       }
-      RetryAcceptLater(ErrorMessage(e));
+      connection->Close();
+      ReportListenError(ErrorMessage(e));
+      RetryAcceptLater();
       return;
     }
   }
@@ -204,9 +252,10 @@ void TcpServer::Impl::OnAccept(const asio::error_code& ec) {
   AcceptNext();
 }
 
-void TcpServer::Impl::StartWorker(const std::shared_ptr<Connection>& connection) {
+void TcpServer::Impl::StartWorker(const std::shared_ptr<SocketConnection>& connection) {
   std::lock_guard lock(workers_mutex);
   auto worker = workers.emplace(workers.end());
+  worker->connection = connection;
   try {
     worker->thread = std::thread([this, connection, worker] {
       Serve(connection);
@@ -232,102 +281,34 @@ void TcpServer::Impl::ReapFinishedWorkers() {
   for (auto& worker : finished) worker.thread.join();
 }
 
-void TcpServer::Impl::Serve(const std::shared_ptr<Connection>& connection) {
-  Connection* c = connection.get();
+void TcpServer::Impl::Serve(const std::shared_ptr<SocketConnection>& connection) {
+  ConnectionEnd end;
   try {
     if (events.connect) events.connect();
-    c->socket->non_blocking(true);
-    WaitForBytes(c);
-    c->io.run();
+    SocketStream stream(*connection, active);
+    end = ServeConnection(stream, events, limits);
   } catch (const std::exception& e) {
     // An event handler threw; the connection ends like after a failed pass.
-    c->failed = true;
-    c->error = ErrorMessage(e);
+    end = {true, ErrorMessage(e)};
   }
-  asio::error_code ignored;
-  c->socket->close(ignored);
+  // Out of the list before the socket closes: a client that sees the close
+  // and connects again at once finds the slot free.
+  {
+    std::lock_guard lock(contexts_mutex);
+    contexts.remove(connection);
+  }
+  connection->Close();
 
   // A throwing handler must not take the process down with this thread.
   try {
     if (events.disconnect) events.disconnect();
-    if (c->failed && events.exception) events.exception(c->error);
+    if (end.failed && events.exception) events.exception(end.error);
   } catch (...) {
   }
-  std::lock_guard lock(contexts_mutex);
-  contexts.remove(connection);
 }
 
-void TcpServer::Impl::WaitForBytes(Connection* c) {
-  c->socket->async_wait(tcp::socket::wait_read, [this, c](const asio::error_code& ec) { OnReadable(c, ec); });
-}
-
-void TcpServer::Impl::Fail(Connection* c, std::u16string message) {
-  c->failed = true;
-  c->error = std::move(message);
-  asio::error_code ignored;
-  c->socket->close(ignored);
-}
-
-void TcpServer::Impl::OnReadable(Connection* c, const asio::error_code& ec) {
-  // Closed by a stop, or the socket failed: the connection ends. Returning
-  // without new work lets the thread's run() return.
-  if (ec || !active) return;
-
-  tcp::socket& socket = *c->socket;
-  asio::error_code read_error;
-  const std::size_t waiting = socket.available(read_error);
-  if (read_error) return;
-
-  std::string message;
-  if (waiting == 0) {
-    // Readable with nothing waiting: the peer closed (or reset), unless
-    // bytes came in just now.
-    char probe[4096];
-    const std::size_t got = socket.read_some(asio::buffer(probe), read_error);
-    if (read_error == asio::error::would_block) {
-      WaitForBytes(c);
-      return;
-    }
-    if (read_error) return;
-    message.assign(probe, got);
-  } else {
-    message.resize(waiting);
-    std::size_t got = 0;
-    while (got < waiting) {
-      got += socket.read_some(asio::buffer(message.data() + got, waiting - got), read_error);
-      if (read_error) break;
-    }
-    if (read_error && read_error != asio::error::would_block) return;
-    message.resize(got);
-  }
-
-  PassResult result;
-  try {
-    result = events.execute(message, std::exchange(c->first_message, false));
-  } catch (const std::exception& e) {
-    Fail(c, ErrorMessage(e));
-    return;
-  }
-
-  if (result.reply.empty()) {
-    if (result.close_after_reply) return;
-    WaitForBytes(c);
-    return;
-  }
-  c->reply = std::move(result.reply);
-  asio::async_write(socket, asio::buffer(c->reply),
-                    [this, c, close = result.close_after_reply](const asio::error_code& write_error, std::size_t) {
-                      if (write_error == asio::error::operation_aborted) return;  // closed by a stop
-                      if (write_error) {
-                        Fail(c, FromUtf8(write_error.message()));
-                        return;
-                      }
-                      if (!close) WaitForBytes(c);
-                    });
-}
-
-TcpServer::TcpServer(std::string address, std::size_t max_connections, TcpServerEvents events)
-    : impl_(std::make_unique<Impl>(std::move(address), max_connections, std::move(events))) {}
+TcpServer::TcpServer(std::string address, std::size_t max_connections, TcpServerEvents events, TcpServerLimits limits)
+    : impl_(std::make_unique<Impl>(std::move(address), max_connections, std::move(events), limits)) {}
 
 TcpServer::~TcpServer() {
   try {
@@ -348,5 +329,14 @@ std::size_t TcpServer::ConnectionCount() const {
 }
 
 std::uint16_t TcpServer::Port() const { return impl_->port; }
+
+bool IsPortTaken(const std::error_code& bind_error) {
+#ifdef _WIN32
+  // Windows answers "access denied" for a port another program holds for
+  // its exclusive use, and for ports the system has reserved.
+  if (bind_error == asio::error::access_denied) return true;
+#endif
+  return bind_error == asio::error::address_in_use;
+}
 
 }  // namespace quorvel::commands

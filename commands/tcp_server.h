@@ -3,21 +3,27 @@
 // an active flag, a connection limit, the list of connections with its lock,
 // one listener thread and one thread per connection.
 //
-// A connection thread sleeps until bytes arrive (no polling) and then runs one
-// pass with every byte waiting at that moment. Deactivate wakes every
-// connection thread at once and returns when all of them have ended.
+// A connection holds one descriptor, its socket: its thread blocks on the
+// socket until bytes arrive (no polling) and then runs one pass with the
+// bytes waiting at that moment. Deactivate shuts every socket down, which
+// wakes its thread, and returns when all of them have ended.
+#include <chrono>
 #include <cstddef>
 #include <cstdint>
 #include <functional>
 #include <memory>
 #include <string>
 #include <string_view>
+#include <system_error>
 
 namespace quorvel::commands {
 
 struct PassResult {
   std::string reply;               // written before the next pass
   bool close_after_reply = false;  // the connection ends once the reply is out
+  // The last kept_bytes of the message are not consumed: they come first in
+  // the next pass's message.
+  std::size_t kept_bytes = 0;
 };
 
 // Every event may run on any connection thread, several at once, except
@@ -33,18 +39,28 @@ struct TcpServerEvents {
   std::function<PassResult(std::string_view message, bool first_message)> execute;
 };
 
+struct TcpServerLimits {
+  // A reply that makes no progress for this long ends its connection, so a
+  // peer that never reads cannot hold a thread and its reply for ever.
+  std::chrono::milliseconds write_stall_limit{30000};
+  // The most bytes one pass reads: what waits beyond it is the next pass's.
+  // Bounds the memory a connection holds while it is served.
+  std::size_t max_pass_bytes = 64 * 1024;
+};
+
 class TcpServer {
  public:
   // max_connections 0: no limit. Beyond the limit a connection is closed at
   // once with no event.
-  TcpServer(std::string address, std::size_t max_connections, TcpServerEvents events);
+  TcpServer(std::string address, std::size_t max_connections, TcpServerEvents events, TcpServerLimits limits = {});
   ~TcpServer();
   TcpServer(const TcpServer&) = delete;
   TcpServer& operator=(const TcpServer&) = delete;
 
-  // Binds, listens and starts the listener thread. Throws when the port
-  // cannot be bound, leaving the server inactive. No-op while active.
-  // Activate and Deactivate are called from one thread (the UI thread).
+  // Raises the open-file limit, binds, listens and starts the listener
+  // thread. Throws std::system_error when the port cannot be bound, leaving
+  // the server inactive. No-op while active. Activate and Deactivate are
+  // called from one thread (the UI thread).
   void Activate(std::uint16_t port);
   // No-op while inactive.
   void Deactivate();
@@ -57,5 +73,8 @@ class TcpServer {
   struct Impl;
   std::unique_ptr<Impl> impl_;
 };
+
+// True when Activate failed because another socket holds the address.
+bool IsPortTaken(const std::error_code& bind_error);
 
 }  // namespace quorvel::commands

@@ -2,18 +2,19 @@
 // against a minimal single-threaded epoll echo server, so that every figure is
 // also given as a ratio to that reference.
 //
-//   command_server_bench [idle-seconds]     (default 5)
-#include <sys/resource.h>
-
+//   command_server_bench [idle-seconds [idle-connections]]     (defaults 5 and 2000)
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
 #include <functional>
+#include <string_view>
 #include <thread>
 
 #include "commands/command_server.h"
 #include "common/ansi_text.h"
+#include "idle_holder.h"
 #include "load.h"
+#include "process_usage.h"
 #include "reference_server.h"
 
 namespace {
@@ -21,21 +22,6 @@ namespace {
 using Clock = std::chrono::steady_clock;
 using quorvel::commands::CommandServer;
 using quorvel::commands::ServerRole;
-
-double ProcessCpuSeconds() {
-  rusage usage{};
-  getrusage(RUSAGE_SELF, &usage);
-  auto seconds = [](const timeval& t) { return static_cast<double>(t.tv_sec) + static_cast<double>(t.tv_usec) / 1e6; };
-  return seconds(usage.ru_utime) + seconds(usage.ru_stime);
-}
-
-void RaiseDescriptorLimit() {
-  rlimit limit{};
-  if (getrlimit(RLIMIT_NOFILE, &limit) == 0) {
-    limit.rlim_cur = limit.rlim_max;
-    setrlimit(RLIMIT_NOFILE, &limit);
-  }
-}
 
 struct Target {
   const char* name;
@@ -55,12 +41,43 @@ void PrintRow(const char* what, double ours, double reference, const char* unit)
 double IdleCpuPercent(std::uint16_t port, const bench::Exchange& warm_up, int count, int seconds) {
   bench::IdleClients idle(port, count);
   idle.RoundTrip(warm_up);
-  const double cpu_before = ProcessCpuSeconds();
+  const double cpu_before = bench::ProcessCpuSeconds();
   const auto wall_before = Clock::now();
   std::this_thread::sleep_for(std::chrono::seconds(seconds));
-  const double cpu = ProcessCpuSeconds() - cpu_before;
+  const double cpu = bench::ProcessCpuSeconds() - cpu_before;
   const double wall = std::chrono::duration<double>(Clock::now() - wall_before).count();
   return 100.0 * cpu / wall;
+}
+
+struct Footprint {
+  double descriptors = 0;     // per connection
+  double resident_bytes = 0;  // per connection
+};
+
+// What `count` idle connections, held by a child process, cost the server's
+// process.
+// Waits until the process's descriptor count has held still for a while, so
+// that connections of an earlier phase no longer end during a measurement.
+void SettleDescriptors() {
+  std::size_t last = bench::OpenDescriptors();
+  for (int still = 0; still < 5;) {
+    std::this_thread::sleep_for(std::chrono::milliseconds(100));
+    const std::size_t now = bench::OpenDescriptors();
+    still = now == last ? still + 1 : 0;
+    last = now;
+  }
+}
+
+Footprint IdleFootprint(const char* self, std::uint16_t port, const bench::Exchange& warm_up, int count) {
+  SettleDescriptors();
+  const std::size_t descriptors_before = bench::OpenDescriptors();
+  const std::size_t resident_before = bench::ResidentBytes();
+  bench::IdleHolder holder(self, port, count, warm_up);
+  // Every connection has had its reply; let the threads settle in their waits.
+  SettleDescriptors();
+  const double descriptors = static_cast<double>(bench::OpenDescriptors()) - static_cast<double>(descriptors_before);
+  const double resident = static_cast<double>(bench::ResidentBytes()) - static_cast<double>(resident_before);
+  return {descriptors / count, resident / count};
 }
 
 template <typename Server>
@@ -75,8 +92,10 @@ double StopMilliseconds(Server& server, std::uint16_t port, const bench::Exchang
 }  // namespace
 
 int main(int argc, char** argv) {
+  std::setvbuf(stdout, nullptr, _IOLBF, 0);
+  if (argc > 1 && std::string_view(argv[1]) == bench::kHoldIdleFlag) return bench::RunIdleHolderChild(argc - 2, argv + 2);
   const int idle_seconds = argc > 1 ? std::atoi(argv[1]) : 5;
-  RaiseDescriptorLimit();
+  bench::RaiseDescriptorLimit();
 
   std::uint16_t port = 0;
   CommandServer server(ServerRole::Entry, port, {nullptr, nullptr, [](std::u16string_view) {}});
@@ -106,6 +125,14 @@ int main(int argc, char** argv) {
   const double ref_idle = IdleCpuPercent(reference.Port(), reference_warm_up, 200, idle_seconds);
   std::printf("200 idle connections, %d s\n", idle_seconds);
   PrintRow("CPU, % of one core", ours_idle, ref_idle, "%");
+
+  const int kIdleForFootprint = argc > 2 ? std::atoi(argv[2]) : 2000;
+  const Footprint ours_footprint = IdleFootprint(argv[0], server.Port(), ours_warm_up, kIdleForFootprint);
+  const Footprint ref_footprint = IdleFootprint(argv[0], reference.Port(), reference_warm_up, kIdleForFootprint);
+  std::printf("%d idle connections, held by another process\n", kIdleForFootprint);
+  PrintRow("descriptors per connection", ours_footprint.descriptors, ref_footprint.descriptors, "");
+  PrintRow("resident memory per connection", ours_footprint.resident_bytes / 1024, ref_footprint.resident_bytes / 1024,
+           "KiB");
 
   const double ours_stop = StopMilliseconds(server, server.Port(), ours_warm_up, 200);
   const double ref_stop = StopMilliseconds(reference, reference.Port(), reference_warm_up, 200);

@@ -48,6 +48,59 @@ std::string LoopbackClient::Read(std::size_t count) {
   return data;
 }
 
+std::string LoopbackClient::ReadUpTo(std::size_t count) {
+  std::string data(count, '\0');
+  std::size_t got = 0;
+  asio::error_code result = asio::error::would_block;
+  asio::async_read(socket_, asio::buffer(data), [&](const asio::error_code& ec, std::size_t n) {
+    result = ec;
+    got = n;
+  });
+  io_.restart();
+  io_.run_for(kGuard);
+  if (result == asio::error::would_block) {
+    socket_.cancel();
+    io_.restart();
+    io_.run();
+    ADD_FAILURE() << "timed out waiting for " << count << " bytes or the close";
+  }
+  data.resize(got);
+  return data;
+}
+
+std::string LoopbackClient::SendAllWhileReading(const std::vector<std::string>& chunks,
+                                                const std::function<bool(const std::string& received)>& done) {
+  std::string received;
+  bool finished = false;
+  char buffer[65536];
+  std::function<void(std::size_t)> send_from = [&](std::size_t index) {
+    if (index == chunks.size()) return;
+    asio::async_write(socket_, asio::buffer(chunks[index]), [&, index](const asio::error_code& ec, std::size_t) {
+      if (!ec) send_from(index + 1);
+    });
+  };
+  std::function<void()> read_more = [&] {
+    socket_.async_read_some(asio::buffer(buffer), [&](const asio::error_code& ec, std::size_t n) {
+      received.append(buffer, n);
+      if (done(received) || ec) {
+        finished = true;
+        io_.stop();
+        return;
+      }
+      read_more();
+    });
+  };
+  send_from(0);
+  read_more();
+  io_.restart();
+  io_.run_for(kGuard);
+  if (!finished) ADD_FAILURE() << "timed out after " << received.size() << " bytes back";
+  socket_.cancel();
+  io_.restart();
+  io_.run();
+  return received;
+}
+
 std::string LoopbackClient::ReadUntilClosed() {
   std::string data;
   bool closed = false;
@@ -157,6 +210,29 @@ void RaiseDescriptorLimit() {
   rlimit limit{};
   if (getrlimit(RLIMIT_NOFILE, &limit) == 0 && limit.rlim_cur < limit.rlim_max) {
     limit.rlim_cur = limit.rlim_max;
+    setrlimit(RLIMIT_NOFILE, &limit);
+  }
+#endif
+}
+
+DescriptorLimit::DescriptorLimit(std::uint64_t soft) {
+#ifndef _WIN32
+  rlimit limit{};
+  if (getrlimit(RLIMIT_NOFILE, &limit) == 0) {
+    previous_ = limit.rlim_cur;
+    limit.rlim_cur = std::min<rlim_t>(soft, limit.rlim_max);
+    setrlimit(RLIMIT_NOFILE, &limit);
+  }
+#else
+  (void)soft;
+#endif
+}
+
+DescriptorLimit::~DescriptorLimit() {
+#ifndef _WIN32
+  rlimit limit{};
+  if (getrlimit(RLIMIT_NOFILE, &limit) == 0) {
+    limit.rlim_cur = previous_;
     setrlimit(RLIMIT_NOFILE, &limit);
   }
 #endif

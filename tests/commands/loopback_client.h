@@ -25,8 +25,15 @@ class LoopbackClient {
   void Send(std::string_view bytes);
   // Exactly `count` bytes; fails the test on a time-out or an early close.
   std::string Read(std::size_t count);
+  // Up to `count` bytes, fewer when the server closes first; fails the test
+  // only on a time-out.
+  std::string ReadUpTo(std::size_t count);
   // Everything until the server closes; fails the test on a time-out.
   std::string ReadUntilClosed();
+  // Sends `chunks` one write after another while reading whatever comes
+  // back, until `done` holds for what was read; fails the test on a time-out.
+  std::string SendAllWhileReading(const std::vector<std::string>& chunks,
+                                  const std::function<bool(const std::string& received)>& done);
   void Close();
 
  private:
@@ -76,5 +83,18 @@ std::string Wire(std::u16string_view command);
 
 // Raises the open-file limit to its hard limit (many sockets per test).
 void RaiseDescriptorLimit();
+
+// Sets the soft open-file limit for the life of the object, then puts back
+// the one it found.
+class DescriptorLimit {
+ public:
+  explicit DescriptorLimit(std::uint64_t soft);
+  ~DescriptorLimit();
+  DescriptorLimit(const DescriptorLimit&) = delete;
+  DescriptorLimit& operator=(const DescriptorLimit&) = delete;
+
+ private:
+  std::uint64_t previous_ = 0;
+};
 
 }  // namespace quorvel::commands::testing

@@ -1,5 +1,10 @@
 // Start-up and the entry window's page flow: loading page, server list,
 // launch recognition and the hand-over to the game window.
+#include <asio.hpp>
+#include <chrono>
+#include <mutex>
+#include <thread>
+
 #include "common/ansi_text.h"
 #include "tests/forms/launcher_fixture.h"
 
@@ -170,12 +175,48 @@ TEST_F(LauncherTest, DesktopShortcutIsPlacedAtStartUp) {
   EXPECT_EQ(backend.shell.shortcuts_written[0].target_path, u"C:\\Games\\Quorvel\\Launcher.exe");
 }
 
-TEST_F(LauncherTest, JumptoFromAnotherThreadNavigatesOnTheUiThread) {
-  // What the entry server's connection thread hands over.
-  backend.PostToUiThread([] { Form1->WebBrowser1->Navigate(u"http://127.0.0.1:18480/x"); });
-  EXPECT_NE(entryView().Navigations().back(), u"http://127.0.0.1:18480/x");
+TEST_F(LauncherTest, JumptoFromTheEntryServerNavigatesOnTheUiThread) {
+  const std::u16string address = u"http://127.0.0.1:18480/x";
+  std::mutex mutex;
+  std::vector<std::thread::id> navigated_on;
+  entryView().on_navigate = [&](const std::u16string&) {
+    std::lock_guard lock(mutex);
+    navigated_on.push_back(std::this_thread::get_id());
+  };
+  const std::size_t before = entryView().Navigations().size();
+
+  // A page's command, on a real socket to the server the entry window
+  // started. The connection closes after it: the server handles the bytes
+  // that came before the close, and then writes its disconnect line.
+  {
+    asio::io_context io;
+    asio::ip::tcp::socket page(io);
+    page.connect({asio::ip::make_address_v4("127.0.0.1"), entry().IdTCPServer0->Port()});
+    asio::write(page, asio::buffer(ToUtf16Le(u"jumpto#client://loadgame|" + address)));
+  }
+  auto disconnected = [&] {
+    for (const auto& line : backend.DebugLines())
+      if (line.starts_with(u"TCP Disconnected\uFF1A")) return true;
+    return false;
+  };
+  const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(30);
+  while (!disconnected() && std::chrono::steady_clock::now() < deadline)
+    std::this_thread::sleep_for(std::chrono::milliseconds(1));
+  ASSERT_TRUE(disconnected());
+
+  // The connection's thread is done with the command; nothing has navigated
+  // until the UI thread runs the work it was handed.
+  {
+    std::lock_guard lock(mutex);
+    EXPECT_TRUE(navigated_on.empty());
+  }
+  EXPECT_EQ(entryView().Navigations().size(), before);
   backend.Pump();
-  EXPECT_EQ(entryView().Navigations().back(), u"http://127.0.0.1:18480/x");
+  ASSERT_EQ(entryView().Navigations().size(), before + 1);
+  EXPECT_EQ(entryView().Navigations().back(), address);
+  std::lock_guard lock(mutex);
+  ASSERT_EQ(navigated_on.size(), 1u);
+  EXPECT_EQ(navigated_on[0], std::this_thread::get_id());
 }
 
 TEST(StartUp, NonPlatformExceptionShowsAnEmptyMessageAndReturnsZero) {
