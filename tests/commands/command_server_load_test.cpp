@@ -1,4 +1,5 @@
 // The servers under load and against peers that misbehave.
+#include <asio.hpp>
 #include <gtest/gtest.h>
 
 #include <cstdio>

@@ -52,16 +52,16 @@ std::string LoopbackClient::ReadUpTo(std::size_t count) {
   std::string data(count, '\0');
   std::size_t got = 0;
   asio::error_code result = asio::error::would_block;
-  asio::async_read(socket_, asio::buffer(data), [&](const asio::error_code& ec, std::size_t n) {
+  asio::async_read(connection_->socket, asio::buffer(data), [&](const asio::error_code& ec, std::size_t n) {
     result = ec;
     got = n;
   });
-  io_.restart();
-  io_.run_for(kGuard);
+  connection_->io.restart();
+  connection_->io.run_for(kGuard);
   if (result == asio::error::would_block) {
-    socket_.cancel();
-    io_.restart();
-    io_.run();
+    connection_->socket.cancel();
+    connection_->io.restart();
+    connection_->io.run();
     ADD_FAILURE() << "timed out waiting for " << count << " bytes or the close";
   }
   data.resize(got);
@@ -75,16 +75,16 @@ std::string LoopbackClient::SendAllWhileReading(const std::vector<std::string>& 
   char buffer[65536];
   std::function<void(std::size_t)> send_from = [&](std::size_t index) {
     if (index == chunks.size()) return;
-    asio::async_write(socket_, asio::buffer(chunks[index]), [&, index](const asio::error_code& ec, std::size_t) {
+    asio::async_write(connection_->socket, asio::buffer(chunks[index]), [&, index](const asio::error_code& ec, std::size_t) {
       if (!ec) send_from(index + 1);
     });
   };
   std::function<void()> read_more = [&] {
-    socket_.async_read_some(asio::buffer(buffer), [&](const asio::error_code& ec, std::size_t n) {
+    connection_->socket.async_read_some(asio::buffer(buffer), [&](const asio::error_code& ec, std::size_t n) {
       received.append(buffer, n);
       if (done(received) || ec) {
         finished = true;
-        io_.stop();
+        connection_->io.stop();
         return;
       }
       read_more();
@@ -92,12 +92,12 @@ std::string LoopbackClient::SendAllWhileReading(const std::vector<std::string>& 
   };
   send_from(0);
   read_more();
-  io_.restart();
-  io_.run_for(kGuard);
+  connection_->io.restart();
+  connection_->io.run_for(kGuard);
   if (!finished) ADD_FAILURE() << "timed out after " << received.size() << " bytes back";
-  socket_.cancel();
-  io_.restart();
-  io_.run();
+  connection_->socket.cancel();
+  connection_->io.restart();
+  connection_->io.run();
   return received;
 }
 

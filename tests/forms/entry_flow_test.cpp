@@ -1,12 +1,15 @@
 // Start-up and the entry window's page flow: loading page, server list,
 // launch recognition and the hand-over to the game window.
-#include <asio.hpp>
 #include <chrono>
 #include <mutex>
 #include <thread>
 
 #include "common/ansi_text.h"
 #include "tests/forms/launcher_fixture.h"
+// After the toolkit's headers, and without asio in it: on Windows the
+// socket library brings the system headers, whose macros share the
+// toolkit's message names.
+#include "tests/commands/loopback_client.h"
 
 namespace quorvel::testing {
 namespace {
@@ -189,10 +192,8 @@ TEST_F(LauncherTest, JumptoFromTheEntryServerNavigatesOnTheUiThread) {
   // started. The connection closes after it: the server handles the bytes
   // that came before the close, and then writes its disconnect line.
   {
-    asio::io_context io;
-    asio::ip::tcp::socket page(io);
-    page.connect({asio::ip::make_address_v4("127.0.0.1"), entry().IdTCPServer0->Port()});
-    asio::write(page, asio::buffer(ToUtf16Le(u"jumpto#client://loadgame|" + address)));
+    commands::testing::LoopbackClient page(entry().IdTCPServer0->Port());
+    page.Send(ToUtf16Le(u"jumpto#client://loadgame|" + address));
   }
   auto disconnected = [&] {
     for (const auto& line : backend.DebugLines())
