@@ -10,7 +10,8 @@
 set -u
 here=$(cd "$(dirname "$0")" && pwd)
 wine_run="$here/../../tools/wine/run.sh"
-folder=$1
+mkdir -p "$1"
+folder=$(cd "$1" && pwd)  # Wine wants an absolute prefix
 shift
 dir=$(mktemp -d)
 trap 'rm -rf "$dir"' EXIT
