@@ -11,6 +11,13 @@
 #include "platform/win32/win32_backend.h"
 #include "toolkit/types.h"
 
+namespace quorvel::tk {
+// Readable test failures.
+inline std::ostream& operator<<(std::ostream& os, const Color& c) {
+  return os << "rgb(" << int(c.r) << ", " << int(c.g) << ", " << int(c.b) << ")";
+}
+}  // namespace quorvel::tk
+
 namespace quorvel::tk::win32::test {
 
 // The backend of the tests: Win32Backend, with the debugger output recorded.
@@ -35,11 +42,6 @@ void MovePointer(int screen_x, int screen_y);
 
 // The colour of a screen pixel as the display shows it.
 Color ScreenPixel(int x, int y);
-
-// Readable test failures.
-inline std::ostream& operator<<(std::ostream& os, const Color& c) {
-  return os << "rgb(" << int(c.r) << ", " << int(c.g) << ", " << int(c.b) << ")";
-}
 
 // A picture of w × h in one colour (decoded by WIC from a bitmap in memory).
 Picture SolidPicture(int w, int h, Color fill);

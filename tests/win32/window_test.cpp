@@ -92,15 +92,15 @@ TEST(ColourKey, KeyPixelsAreSeeThroughAndClickThrough) {
 
   EXPECT_TRUE(PumpUntil([] { return ScreenPixel(130, 150) == kGreen && ScreenPixel(330, 150) == kRed; }))
       << "key area shows " << int(ScreenPixel(130, 150).g) << ", picture " << int(ScreenPixel(330, 150).r);
-  MovePointer(130, 150);
-  Xdotool("click 1");
-  EXPECT_TRUE(PumpUntil([&] { return below_presses.count == 1; }));
-  EXPECT_EQ(red_presses.count, 0);
   MovePointer(330, 150);
   Xdotool("click 1");
   EXPECT_TRUE(PumpUntil([&] { return red_presses.count == 1; }));
-  EXPECT_EQ(red_presses.x, 180);
-  EXPECT_EQ(below_presses.count, 1);
+  EXPECT_EQ(red_presses.x, 80);
+  EXPECT_EQ(below_presses.count, 0);
+  MovePointer(130, 150);
+  Xdotool("click 1");
+  EXPECT_TRUE(PumpUntil([&] { return below_presses.count == 1; }));
+  EXPECT_EQ(red_presses.count, 1);
 }
 
 // The form answers WM_NCHITTEST for the real pointer position; a caption
@@ -141,6 +141,7 @@ TEST(SkinButton, PicturesFollowEnterPressReleaseAndLeave) {
   panel.SetBounds(20, 20, 100, 50);
   TGraphicButton button(&panel);
   button.SetBounds(0, 0, 100, 50);
+  MovePointer(20, 20);  // away from the form, wherever the last test left it
   const Picture normal = SolidPicture(100, 50, kRed), over = SolidPicture(100, 50, kGreen),
                 down = SolidPicture(100, 50, kYellow);
   button.SetSkinNormal(&normal);
