@@ -4,10 +4,15 @@
 #include <gtk/gtk.h>
 
 #include "app/launcher.h"
+#include "app/version_text.h"
 #include "platform/gtk/gtk_backend.h"
-#include "platform/gtk/web_engine.h"
+#include "platform/gtk/engine_tuning.h"
 
 int main(int argc, char** argv) {
+  if (quorvel::AsksForVersion(argc, argv)) {
+    std::fputs(quorvel::VersionText().c_str(), stdout);
+    return 0;
+  }
   // Shaped windows, window moves and the event filter rely on X11; on a
   // Wayland desktop this runs through XWayland.
   gdk_set_allowed_backends("x11");

@@ -7,6 +7,8 @@
 #include <windows.h>
 #else
 #include <iconv.h>
+
+#include "common/gbk_private_use.h"
 #endif
 
 namespace quorvel {
@@ -64,11 +66,29 @@ bool IsLowSurrogate(char16_t c) { return c >= 0xDC00 && c <= 0xDFFF; }
 #ifdef _WIN32
 AnsiString ToAnsi(std::u16string_view text) {
   if (text.empty()) return {};
-  const auto* src = reinterpret_cast<const wchar_t*>(text.data());
-  const int len = static_cast<int>(text.size());
-  const int size = WideCharToMultiByte(kAnsiCodePage, 0, src, len, nullptr, 0, &kDefaultChar, nullptr);
+  // Code page 936 has no character outside the basic plane, and the system
+  // writes a default character for each UTF-16 unit of one: a surrogate
+  // pair goes in as the one default character it becomes.
+  std::u16string units;
+  units.reserve(text.size());
+  for (size_t i = 0; i < text.size(); ++i) {
+    const char16_t c = text[i];
+    if (!IsHighSurrogate(c) && !IsLowSurrogate(c)) {
+      units.push_back(c);
+      continue;
+    }
+    units.push_back(static_cast<char16_t>(kDefaultChar));
+    if (IsHighSurrogate(c) && i + 1 < text.size() && IsLowSurrogate(text[i + 1])) ++i;
+  }
+  // No best fit: a character the code page lacks becomes the default
+  // character, never a look-alike (U+00A6 would become '|'), so that a
+  // conversion cannot make a path separator or a quote out of a letter.
+  const auto* src = reinterpret_cast<const wchar_t*>(units.data());
+  const int len = static_cast<int>(units.size());
+  const int size =
+      WideCharToMultiByte(kAnsiCodePage, WC_NO_BEST_FIT_CHARS, src, len, nullptr, 0, &kDefaultChar, nullptr);
   AnsiString out(static_cast<size_t>(size), '\0');
-  WideCharToMultiByte(kAnsiCodePage, 0, src, len, out.data(), size, &kDefaultChar, nullptr);
+  WideCharToMultiByte(kAnsiCodePage, WC_NO_BEST_FIT_CHARS, src, len, out.data(), size, &kDefaultChar, nullptr);
   return out;
 }
 
@@ -81,6 +101,10 @@ std::u16string FromAnsi(std::string_view bytes) {
   return out;
 }
 #else
+// The conversions follow Windows' code page 936 byte for byte: iconv's GBK
+// for the assigned characters, the private-use table for the cells Windows
+// gives to the private use area, one default character per character the
+// code page lacks.
 AnsiString ToAnsi(std::u16string_view text) {
   AnsiString out;
   out.reserve(text.size());
@@ -90,17 +114,23 @@ AnsiString ToAnsi(std::u16string_view text) {
       out.push_back(static_cast<char>(c));
       continue;
     }
-    size_t units = 1;
-    if (IsHighSurrogate(c) && i + 1 < text.size() && IsLowSurrogate(text[i + 1])) units = 2;
-    char le[4];
-    for (size_t k = 0; k < units; ++k) {
-      le[2 * k] = static_cast<char>(text[i + k] & 0xFF);
-      le[2 * k + 1] = static_cast<char>(text[i + k] >> 8);
+    if (IsHighSurrogate(c) || IsLowSurrogate(c)) {
+      // Nothing outside the basic plane is in the code page; a pair is one
+      // character and so one default character.
+      out.push_back(kDefaultChar);
+      if (IsHighSurrogate(c) && i + 1 < text.size() && IsLowSurrogate(text[i + 1])) ++i;
+      continue;
     }
-    // A character outside the code page is one default character, whether
-    // it took one UTF-16 unit or a surrogate pair.
-    if (!ToGbk().Convert(le, units * 2, out)) out.push_back(kDefaultChar);
-    i += units - 1;
+    const char le[2] = {static_cast<char>(c & 0xFF), static_cast<char>(c >> 8)};
+    if (ToGbk().Convert(le, 2, out)) continue;
+    if (c == kGbkPrivateUseByteChar) {
+      out.push_back(static_cast<char>(kGbkPrivateUseByte));
+    } else if (const auto pair = PrivateUseToGbkPair(c)) {
+      out.push_back(static_cast<char>(pair->lead));
+      out.push_back(static_cast<char>(pair->trail));
+    } else {
+      out.push_back(kDefaultChar);
+    }
   }
   return out;
 }
@@ -109,6 +139,11 @@ std::u16string FromAnsi(std::string_view bytes) {
   std::u16string out;
   out.reserve(bytes.size());
   std::string utf16;
+  auto append_utf16 = [&] {
+    for (size_t k = 0; k + 1 < utf16.size(); k += 2)
+      out.push_back(static_cast<char16_t>(static_cast<unsigned char>(utf16[k]) |
+                                          (static_cast<unsigned char>(utf16[k + 1]) << 8)));
+  };
   for (size_t i = 0; i < bytes.size(); ++i) {
     const auto b = static_cast<unsigned char>(bytes[i]);
     if (b < 0x80) {
@@ -116,20 +151,29 @@ std::u16string FromAnsi(std::string_view bytes) {
       continue;
     }
     utf16.clear();
-    const bool pair = IsAnsiLeadByte(b) && i + 1 < bytes.size();
-    if (pair && FromGbk().Convert(bytes.data() + i, 2, utf16)) {
-      ++i;
-    } else {
-      utf16.clear();
-      if (!FromGbk().Convert(bytes.data() + i, 1, utf16)) {
-        out.push_back(static_cast<char16_t>(kDefaultChar));
-        if (pair && static_cast<unsigned char>(bytes[i + 1]) >= 0x40) ++i;  // a broken pair is one character
-        continue;
+    if (!IsAnsiLeadByte(b)) {  // 0x80 (the euro sign) and 0xFF stand alone
+      if (FromGbk().Convert(bytes.data() + i, 1, utf16)) {
+        append_utf16();
+      } else {
+        out.push_back(b == kGbkPrivateUseByte ? kGbkPrivateUseByteChar : static_cast<char16_t>(kDefaultChar));
       }
+      continue;
     }
-    for (size_t k = 0; k + 1 < utf16.size(); k += 2)
-      out.push_back(static_cast<char16_t>(static_cast<unsigned char>(utf16[k]) |
-                                          (static_cast<unsigned char>(utf16[k + 1]) << 8)));
+    // A lead byte takes the next byte with it, whatever that is, as Windows'
+    // decoder does; only a zero (the end of a C string) stays itself.
+    if (i + 1 == bytes.size() || bytes[i + 1] == '\0') {
+      out.push_back(static_cast<char16_t>(kDefaultChar));
+      continue;
+    }
+    const GbkPair pair{b, static_cast<unsigned char>(bytes[i + 1])};
+    ++i;
+    if (FromGbk().Convert(bytes.data() + i - 1, 2, utf16)) {
+      append_utf16();
+    } else if (const auto c = GbkPairToPrivateUse(pair)) {
+      out.push_back(*c);
+    } else {
+      out.push_back(static_cast<char16_t>(kDefaultChar));
+    }
   }
   return out;
 }

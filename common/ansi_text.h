@@ -1,9 +1,11 @@
 #pragma once
 // Text conversion between UTF-16 (windows, URLs, commands) and the build's
-// 8-bit ANSI code page, which is code page 936 (GBK) on every platform.
-// Characters the code page lacks become its default character '?', and byte
-// sequences that are not valid GBK decode to '?' as well, so a conversion
-// never fails.
+// 8-bit ANSI code page, which is code page 936 (GBK) as Windows defines it,
+// on every platform and whatever the machine's own code page. Characters the
+// code page lacks become its default character '?' (one per character, with
+// no look-alike chosen instead), and byte sequences that are not valid GBK
+// decode to '?' as well, so a conversion never fails. The user-defined areas
+// decode to the private use area and back, as on Windows.
 #include <string>
 #include <string_view>
 

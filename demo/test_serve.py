@@ -3,8 +3,8 @@
 Run from the repository root:
     python3 -m unittest discover -s demo -p 'test_*.py'
 
-The browser checks need a headless Chromium ("chromium" on PATH) and are
-skipped without one.
+The browser checks run the pages in a headless Chromium ("chromium" on PATH,
+installed by tools/install-deps.sh) and are skipped without one.
 """
 
 import html.parser
@@ -412,9 +412,12 @@ class BrowserTest(unittest.TestCase):
     def dom(self, url, size="706,386"):
         profile = tempfile.mkdtemp()
         try:
+            # Chromium refuses to run as root inside its sandbox; elsewhere
+            # the sandbox stays on.
+            sandbox = ["--no-sandbox"] if os.geteuid() == 0 else []
             out = subprocess.run(
-                [CHROMIUM, "--headless", "--disable-gpu", "--no-sandbox", "--no-first-run",
-                 "--disable-background-networking", "--disable-component-update",
+                [CHROMIUM, "--headless", "--disable-gpu"] + sandbox +
+                ["--no-first-run", "--disable-background-networking", "--disable-component-update",
                  "--disable-sync", "--user-data-dir=" + profile, "--window-size=" + size,
                  "--virtual-time-budget=2000", "--dump-dom", url],
                 capture_output=True, text=True, timeout=60)

@@ -1,17 +1,25 @@
 #!/usr/bin/env bash
 # Installs the Debian 12 packages the launcher builds, runs and tests with,
-# when any is missing. Run as root, or with sudo available.
+# when any is missing. Run as root, or with sudo available. With --bench it
+# also installs what the start-up benchmark compares against (Chromium).
 set -euo pipefail
 
 packages=(
   build-essential cmake g++ clang libclang-rt-14-dev pkg-config git
   googletest libgtest-dev libgmock-dev libbenchmark-dev libasio-dev
   libgtk-3-dev libwebkit2gtk-4.1-dev libnotify-dev libayatana-appindicator3-dev
-  fonts-noto-cjk fonts-dejavu-core python3 curl
+  fonts-noto-cjk fonts-dejavu-core python3 python3-pil curl
   xvfb xauth xdotool x11-utils imagemagick openbox dbus dbus-x11 dunst libnotify-bin
   desktop-file-utils xdg-utils trayer
+  # building the packages and checking them (tools/package.sh, tools/check-package.sh)
+  dpkg-dev lintian appstream man-db nsis
+  # the demo site's page checks
+  chromium
   g++-mingw-w64-i686 mingw-w64-i686-dev wine wine32:i386
 )
+if [ "${1:-}" = "--bench" ]; then
+  packages+=(chromium)
+fi
 
 # The Windows build's tests run under 32-bit Wine.
 sudo_cmd=()

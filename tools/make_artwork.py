@@ -1398,10 +1398,13 @@ def make_app_icon():
     put(base, rgb, a)
     alpha = union(a, scale_mask(glow, 0.35))
     big = rgba(unblue_rgb(base), alpha)
-    # small version: re-render the emblem at 48 for crisp edges
-    rgb48, a48 = emblem(48, glow=True, seed=99)
-    small = rgba(unblue_rgb(rgb48), a48)
-    return big, small
+    # smaller versions: re-render the emblem at each size for crisp edges
+    # (48 for the desktop item, 128 for the icon theme's middle size)
+    smaller = {}
+    for size in (128, 48):
+        rgb_s, a_s = emblem(size, glow=True, seed=99)
+        smaller[size] = rgba(unblue_rgb(rgb_s), a_s)
+    return big, smaller
 
 
 # --------------------------------------------------------------------------
@@ -1449,6 +1452,7 @@ EXPECTED = {
     "tip_arrow_down_left.png": (49, 57, "RGBA"),
     "tip_btn_close_normal.png": (35, 34, "RGBA"), "tip_btn_close_over.png": (35, 34, "RGBA"),
     "app_icon.png": (256, 256, "RGBA"),
+    "app_icon_128.png": (128, 128, "RGBA"),
     "app_icon_48.png": (48, 48, "RGBA"),
 }
 
@@ -1674,9 +1678,10 @@ def main():
         save(tip_close_button(over), "tip_btn_close_%s.png" % ("over" if over else "normal"), "RGBA")
 
     # icon
-    big, small = make_app_icon()
+    big, smaller = make_app_icon()
     save(big, "app_icon.png", "RGBA")
-    save(small, "app_icon_48.png", "RGBA")
+    for size, img in smaller.items():
+        save(img, "app_icon_%d.png" % size, "RGBA")
 
     extra = sorted(set(MADE) ^ set(EXPECTED))
     assert not extra, "file list mismatch: %s" % extra

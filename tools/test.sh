@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
 # Builds the launcher and runs every test: g++ and clang builds (warnings are
 # errors), the AddressSanitizer/UndefinedBehaviorSanitizer and
-# ThreadSanitizer builds, a bounded fuzz run, and the demo site's tests.
+# ThreadSanitizer builds, the 32-bit Windows build with its tests under Wine,
+# a bounded fuzz run, and the demo site's tests.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 ./tools/install-deps.sh
@@ -19,6 +20,12 @@ run_preset default
 run_preset clang
 run_preset asan
 run_preset tsan
+
+# Every run of the Windows tests starts from a fresh Wine prefix.
+windows_start=$SECONDS
+./tools/wine/reset.sh build/windows/wine
+run_preset windows
+echo "=== windows: built and tested in $((SECONDS - windows_start)) s"
 
 if [ -x tools/fuzz.sh ]; then
   echo "=== fuzz"

@@ -1,6 +1,12 @@
 // Prints one line per top-level window that the X server maps, as soon as
 // the MapNotify event arrives:
 //   map <CLOCK_MONOTONIC seconds> <window id> <override-redirect 0|1> <width>x<height> <_NET_WM_PID or 0>
+// and, for each such window of at least 200 x 200, one line when its first
+// painted frame is on screen:
+//   painted <CLOCK_MONOTONIC seconds> <window id>
+// "Painted" is a frame whose pixels, sampled on a 32 x 32 grid, hold at
+// least kPaintedColours colours: an unpainted window, or one filled with
+// its background alone, holds one or two.
 // After selecting the events it prints "ready", so that a caller can start
 // the program to be watched without missing its first map. Runs until its
 // standard input closes or it is killed.
@@ -9,7 +15,11 @@
 #include <poll.h>
 #include <time.h>
 
+#include <X11/Xutil.h>
+
 #include <cstdio>
+#include <set>
+#include <vector>
 
 namespace {
 
@@ -36,6 +46,30 @@ unsigned long PidOf(Display* display, Window window, Atom pid_atom) {
 
 int IgnoreErrors(Display*, XErrorEvent*) { return 0; }  // a window may be gone before we ask about it
 
+constexpr int kPaintedColours = 4;
+constexpr int kGrid = 32;
+constexpr double kWatchSeconds = 20;
+
+struct Watched {
+  Window window;
+  double since;
+};
+
+// -1: the window is gone; otherwise the number of colours on the grid.
+int SampledColours(Display* display, Window window) {
+  XWindowAttributes a{};
+  if (XGetWindowAttributes(display, window, &a) == 0 || a.map_state != IsViewable) return -1;
+  XImage* image = XGetImage(display, window, 0, 0, static_cast<unsigned>(a.width), static_cast<unsigned>(a.height),
+                            AllPlanes, ZPixmap);
+  if (image == nullptr) return -1;
+  std::set<unsigned long> colours;
+  for (int gy = 0; gy < kGrid; ++gy)
+    for (int gx = 0; gx < kGrid; ++gx)
+      colours.insert(XGetPixel(image, (a.width - 1) * gx / (kGrid - 1), (a.height - 1) * gy / (kGrid - 1)));
+  XDestroyImage(image);
+  return static_cast<int>(colours.size());
+}
+
 }  // namespace
 
 int main() {
@@ -53,6 +87,7 @@ int main() {
   std::fflush(stdout);
 
   pollfd fds[2] = {{ConnectionNumber(display), POLLIN, 0}, {0, POLLIN, 0}};
+  std::vector<Watched> watched;
   for (;;) {
     while (XPending(display) > 0) {
       XEvent event;
@@ -68,8 +103,21 @@ int main() {
       std::printf("map %.6f 0x%lx %d %dx%d %lu\n", at, event.xmap.window, event.xmap.override_redirect ? 1 : 0,
                   width, height, PidOf(display, event.xmap.window, pid_atom));
       std::fflush(stdout);
+      if (width >= 200 && height >= 200) watched.push_back({event.xmap.window, at});
     }
-    if (poll(fds, 2, -1) < 0) continue;
+    for (auto it = watched.begin(); it != watched.end();) {
+      const int colours = SampledColours(display, it->window);
+      if (colours >= kPaintedColours) {
+        std::printf("painted %.6f 0x%lx\n", Now(), it->window);
+        std::fflush(stdout);
+      }
+      if (colours < 0 || colours >= kPaintedColours || Now() - it->since > kWatchSeconds)
+        it = watched.erase(it);
+      else
+        ++it;
+    }
+    // While a window waits for its first frame, look again every 2 ms.
+    if (poll(fds, 2, watched.empty() ? -1 : 2) < 0) continue;
     if ((fds[1].revents & (POLLHUP | POLLIN)) != 0) {
       char c;
       if (fread(&c, 1, 1, stdin) != 1) break;

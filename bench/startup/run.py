@@ -58,6 +58,10 @@ VARIANTS = {
 # page out of WebKit's back/forward cache.
 BEACON = """<script>(function () {
   if (window.top !== window) return;
+  // One id per page instance: the launcher's entry view may load the game
+  // page too ("jumpto" navigates it there before the hand-over), and only
+  // the instance that stays (no pagehide) is the game window's.
+  var id = String(Math.random()).slice(2);
   if (BALLAST > 0 && location.pathname.indexOf('/jump2.html') >= 0 && location.search.indexOf('type=0') >= 0) {
     // A heavier server list: memory held by the page's script, touched.
     window.benchBallast = [];
@@ -65,11 +69,11 @@ BEACON = """<script>(function () {
   }
   window.addEventListener('pagehide', function (e) {
     navigator.sendBeacon('/__bench/left?path=' + encodeURIComponent(location.pathname) +
-                         '&persisted=' + (e.persisted ? 1 : 0), '');
+                         '&persisted=' + (e.persisted ? 1 : 0) + '&id=' + id, '');
   });
   window.addEventListener('load', function () {
     var r = new XMLHttpRequest();
-    r.open('GET', '/__bench/loaded?path=' + encodeURIComponent(location.pathname) + '&t=' + Date.now());
+    r.open('GET', '/__bench/loaded?path=' + encodeURIComponent(location.pathname) + '&id=' + id + '&t=' + Date.now());
     r.send();
     if (!FOLLOW || location.pathname.indexOf('/jump2.html') < 0 || location.search.indexOf('type=0') < 0) return;
     (function wait() {
@@ -101,7 +105,7 @@ class Beacons:
 
     def __init__(self):
         self.cond = threading.Condition()
-        self.loads = []  # (monotonic time, path)
+        self.loads = []  # (monotonic time, path, page instance id)
         self.unloads = []
         self.next_url = None
         self.generation = 0
@@ -111,21 +115,21 @@ class Beacons:
     def reset(self):
         with self.cond:
             self.loads = []
-            self.unloads = []  # (monotonic time, path, kept in the back/forward cache)
+            self.unloads = []  # (monotonic time, path, kept in the back/forward cache, page instance id)
             self.next_url = None
             self.generation += 1
             self.cond.notify_all()
 
-    def loaded(self, path):
+    def loaded(self, path, page_id=""):
         with self.cond:
-            self.loads.append((time.monotonic(), path))
+            self.loads.append((time.monotonic(), path, page_id))
             self.cond.notify_all()
 
     def wait_load(self, path, after, timeout):
         deadline = time.monotonic() + timeout
         with self.cond:
             while True:
-                for at, p in self.loads:
+                for at, p, _ in self.loads:
                     if p == path and at >= after:
                         return at
                 left = deadline - time.monotonic()
@@ -133,9 +137,17 @@ class Beacons:
                     raise TimeoutError("no load event from %s" % path)
                 self.cond.wait(left)
 
-    def left(self, path, persisted):
+    def staying_load(self, path, after):
+        """The load time of the last instance of path loaded after `after`
+        that has not been left since (the page the window still shows)."""
         with self.cond:
-            self.unloads.append((time.monotonic(), path, persisted))
+            left = {page_id for _, _, _, page_id in self.unloads}
+            times = [at for at, p, page_id in self.loads if p == path and at >= after and page_id not in left]
+            return times[-1] if times else None
+
+    def left(self, path, persisted, page_id=""):
+        with self.cond:
+            self.unloads.append((time.monotonic(), path, persisted, page_id))
 
     def launch(self, url):
         with self.cond:
@@ -194,9 +206,10 @@ def make_proxy_handler(beacons, backend_port_of):
             text = ""
             params = dict(p.partition("=")[::2] for p in query.split("&"))
             if path == BENCH_PREFIX + "loaded":
-                beacons.loaded(urllib.request.unquote(params.get("path", "")))
+                beacons.loaded(urllib.request.unquote(params.get("path", "")), params.get("id", ""))
             elif path == BENCH_PREFIX + "left":
-                beacons.left(urllib.request.unquote(params.get("path", "")), params.get("persisted") == "1")
+                beacons.left(urllib.request.unquote(params.get("path", "")), params.get("persisted") == "1",
+                             params.get("id", ""))
             elif path == BENCH_PREFIX + "next":
                 text = beacons.wait_next(60)
             body = text.encode("utf-8")
@@ -370,6 +383,7 @@ class MapWatch:
         if self.proc.stdout.readline().strip() != "ready":
             raise RuntimeError("map watcher did not start")
         self.maps = []
+        self.paints = {}  # window id -> time of its first painted frame
         self.cond = threading.Condition()
         threading.Thread(target=self.read, daemon=True).start()
 
@@ -379,19 +393,37 @@ class MapWatch:
             if len(f) == 6 and f[0] == "map":
                 w, h = (int(v) for v in f[4].split("x"))
                 with self.cond:
-                    self.maps.append((float(f[1]), int(f[3]), w, h))
+                    self.maps.append((float(f[1]), int(f[3]), w, h, f[2]))
+                    self.cond.notify_all()
+            elif len(f) == 3 and f[0] == "painted":
+                with self.cond:
+                    self.paints.setdefault(f[2], float(f[1]))
                     self.cond.notify_all()
 
     def wait_window(self, timeout, min_size=200):
         deadline = time.monotonic() + timeout
         with self.cond:
             while True:
-                for at, override, w, h in self.maps:
+                for at, override, w, h, wid in self.maps:
                     if w >= min_size and h >= min_size:
                         return at
                 left = deadline - time.monotonic()
                 if left <= 0:
                     raise TimeoutError("no window was mapped")
+                self.cond.wait(left)
+
+    def wait_painted(self, timeout, min_size=200):
+        """The first painted frame of any top-level window of at least min_size."""
+        deadline = time.monotonic() + timeout
+        with self.cond:
+            while True:
+                times = [self.paints[wid] for _, _, w, h, wid in self.maps
+                         if w >= min_size and h >= min_size and wid in self.paints]
+                if times:
+                    return min(times)
+                left = deadline - time.monotonic()
+                if left <= 0:
+                    raise TimeoutError("no window was painted")
                 self.cond.wait(left)
 
     def close(self):
@@ -462,6 +494,8 @@ def measure(subject, command, env, args, beacons, watch_factory, launch):
             TRACE[:] = [t0]
         proc = subprocess.Popen(command, env=env, stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
         fig["mapped"] = watch.wait_window(args.timeout) - t0
+        if hasattr(watch, "wait_painted"):
+            fig["painted"] = watch.wait_painted(args.timeout) - t0
         fig["list"] = beacons.wait_load(LIST_PATH, t0, args.timeout) - t0
         time.sleep(args.settle)
         fig["rss_list"], fig["pss_list"], pages, names = memory(proc.pid)
@@ -473,10 +507,15 @@ def measure(subject, command, env, args, beacons, watch_factory, launch):
         if TRACE:
             log("bench: %.3f launch" % (t1 - t0))
         launch(proc)
-        fig["game"] = beacons.wait_load(GAME_PATH, t1, args.timeout) - t1
+        beacons.wait_load(GAME_PATH, t1, args.timeout)
         time.sleep(args.settle)
+        # The game page the window shows, not a copy loaded and left on the way.
+        staying = beacons.staying_load(GAME_PATH, t1)
+        if staying is None:
+            raise TimeoutError("the game page was loaded but not kept")
+        fig["game"] = staying - t1
         with beacons.cond:
-            fig["list_left"] = any(p == LIST_PATH for _, p, _ in beacons.unloads)
+            fig["list_left"] = any(p == LIST_PATH for _, p, _, _ in beacons.unloads)
         fig["rss_game"], fig["pss_game"], pages, names = memory(proc.pid)
         if pages is not None:
             fig["tree_game"] = pages
@@ -513,6 +552,7 @@ def jumpto(game_url, timeout):
 
 COLUMNS = [
     ("mapped", "window", "s"),
+    ("painted", "painted", "s"),
     ("list", "list done", "s"),
     ("game", "launch→game", "s"),
     ("rss_list", "RSS list", "MiB"),
@@ -536,7 +576,7 @@ def medians(runs):
 
 
 def fmt(key, value):
-    return "%.3f" % value if key in ("mapped", "list", "game") else "%.0f" % value
+    return "%.3f" % value if key in ("mapped", "painted", "list", "game") else "%.0f" % value
 
 
 def print_table(rows, reference):
@@ -698,8 +738,8 @@ def main():
                 if args.warm and i == 0:
                     continue
                 results.append(fig)
-                log("bench: %s run %d: window %.3f s, list %.3f s, game %.3f s, PSS %.0f / %.0f MiB, tree %.0f / %.0f MiB, %s" % (
-                    name, len(results), fig["mapped"], fig["list"], fig["game"], fig["pss_list"],
+                log("bench: %s run %d: window %.3f s, painted %.3f s, list %.3f s, game %.3f s, PSS %.0f / %.0f MiB, tree %.0f / %.0f MiB, %s" % (
+                    name, len(results), fig["mapped"], fig.get("painted", 0), fig["list"], fig["game"], fig["pss_list"],
                     fig["pss_game"], fig.get("tree_list", 0), fig.get("tree_game", 0), " ".join(sorted(fig["names"]))))
             return results
 
@@ -739,6 +779,9 @@ def main():
         print("Start-up and memory, median of %d %s runs each (Xvfb, no GPU, private HOME; shared machine: "
               "figures are noisy)" % (args.runs, "warm" if args.warm else "cold"))
         print("window: process start to the first top-level window mapped, by %s" % how_mapped)
+        print("painted: process start to that window's first frame on screen with something painted in it (at "
+              "least 4 colours on a 32 × 32 grid of its pixels: the launcher's artwork, Chromium's first drawn "
+              "frame)")
         print("list done / launch→game: to the load event of the server list / from the launch to the game "
               "page's load event (beacon injected by the benchmark's proxy)")
         print("memory: RSS and PSS summed over the process and all its descendants, %.1f s after each load; "
@@ -756,11 +799,17 @@ def main():
         if reference is not None:
             for name, m in rows:
                 if name == "launcher default":
-                    print("\naims: window mapped under half of Chromium's: %.2f (%s); PSS with the game under 40%% "
-                          "of Chromium's: %.2f (%s)" % (
-                              m["mapped"] / reference["mapped"], "met" if m["mapped"] < 0.5 * reference["mapped"]
-                              else "not met", m["pss_game"] / reference["pss_game"],
-                              "met" if m["pss_game"] < 0.4 * reference["pss_game"] else "not met"))
+                    def aim(key, title, limit):
+                        if key not in m or not reference.get(key):
+                            return "%s: not measured" % title
+                        ratio = m[key] / reference[key]
+                        return "%s %.2f × Chromium's (aim ≤ %.2f: %s)" % (
+                            title, ratio, limit, "met" if ratio <= limit else "not met")
+                    print("\naims:")
+                    for line in (aim("mapped", "window mapped", 0.5), aim("painted", "first painted frame", 0.5),
+                                 aim("list", "server list done", 1.47), aim("game", "launch→game", 1.5),
+                                 aim("pss_game", "PSS with the game", 0.4)):
+                        print("  " + line)
     finally:
         for server in proxies:
             server.shutdown()

@@ -8,12 +8,13 @@
 
 #include "common/ansi_text.h"
 #include "toolkit/application.h"
+#include "toolkit/exception.h"
 #include "platform/gtk/event_filter.h"
 #include "platform/gtk/form_peer.h"
 #include "platform/gtk/pictures.h"
 #include "platform/gtk/services/linux_services.h"
 #include "platform/gtk/timer_peer.h"
-#include "platform/gtk/web_engine.h"
+#include "platform/gtk/web_engine_loader.h"
 #include "platform/gtk/web_view_peer.h"
 #include "platform/gtk/widget_peers.h"
 #include "platform/gtk/windowless_peers.h"
@@ -186,7 +187,12 @@ shell::ShellServices& GtkBackend::Shell() {
 }
 
 shell::UrlCache& GtkBackend::BrowserCache() {
-  if (!cache_) cache_ = MakeUrlCache(LauncherWebsiteDataManager());
+  if (!cache_) {
+    // The website data is the engine's: open it now if it is not yet.
+    const engine::Module* module = WebEngineNow();
+    if (module == nullptr) throw Exception("the web engine module cannot be opened");
+    cache_.reset(module->new_url_cache());
+  }
   return *cache_;
 }
 

@@ -25,6 +25,13 @@ class PixbufPicture : public PictureData {
   cairo_surface_t* surface_;
 };
 
+// The same file is often asked for more than once (a skin button's normal
+// and pressed pictures are one image): decode it once while it is in use.
+std::mutex g_cache_lock;
+std::unordered_map<std::string, std::weak_ptr<const PixbufPicture>> g_cache;
+
+}  // namespace
+
 std::string ExecutableDirectory() {
   char buffer[PATH_MAX];
   const ssize_t n = readlink("/proc/self/exe", buffer, sizeof buffer - 1);
@@ -33,13 +40,6 @@ std::string ExecutableDirectory() {
   const auto slash = path.rfind('/');
   return slash == std::string::npos ? "." : path.substr(0, slash);
 }
-
-// The same file is often asked for more than once (a skin button's normal
-// and pressed pictures are one image): decode it once while it is in use.
-std::mutex g_cache_lock;
-std::unordered_map<std::string, std::weak_ptr<const PixbufPicture>> g_cache;
-
-}  // namespace
 
 std::vector<std::string> AssetDirectories() {
   const std::string exe_dir = ExecutableDirectory();

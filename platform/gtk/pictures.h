@@ -11,6 +11,9 @@
 
 namespace quorvel::tk::gtk {
 
+// The directory the running program lies in.
+std::string ExecutableDirectory();
+
 // Where artwork is looked for, in order: "assets" beside the executable,
 // "../share/quorvel/assets" relative to it, then the source tree's assets.
 std::vector<std::string> AssetDirectories();

@@ -1,20 +1,30 @@
 #pragma once
-// The web view on WebKitGTK. Its window is a host container (the
-// WebBrowser's Handle()) holding the WebKitWebView, whose events carry the
-// page's handle: an event in the page is inside the web view, one addressed
-// to the host itself is not.
+// The web view on GTK. Its window is a host container (the WebBrowser's
+// Handle()) that paints the artwork's dark colour and later holds the
+// engine's view, whose events carry the page's handle: an event in the page
+// is inside the web view, one addressed to the host itself is not.
+//
+// The engine (WebKit, in a module of its own) is opened only after the
+// first window has painted. Until then the peer keeps what the windows ask
+// of it, in order, and replays it on the engine view as soon as there is
+// one; it has no document, and is busy while a navigation waits.
 #include <memory>
 #include <string>
+#include <vector>
 
 #include <gtk/gtk.h>
-#include <webkit2/webkit2.h>
 
 #include "platform/gtk/surface.h"
+#include "platform/gtk/web_engine_loader.h"
+#include "platform/gtk/web_engine_module.h"
 #include "toolkit/web_browser.h"
 
 namespace quorvel::tk::gtk {
 
-class GtkWebViewPeer : public web::WebViewPeer, public Focusable {
+class GtkWebViewPeer : public web::WebViewPeer,
+                       public Focusable,
+                       private engine::ViewHost,
+                       private EngineWaiter {
  public:
   explicit GtkWebViewPeer(web::WebBrowser& browser);
   ~GtkWebViewPeer() override;
@@ -27,50 +37,41 @@ class GtkWebViewPeer : public web::WebViewPeer, public Focusable {
   std::shared_ptr<web::InPlaceActiveObject> GetApplication() override;
   std::u16string LocationURL() override;
   bool Busy() override;
-  GtkWidget* FocusTarget() override { return GTK_WIDGET(view_); }
+  GtkWidget* FocusTarget() override;
 
-  WebKitWebView* View() const { return view_; }
+  // The engine's view widget (a WebKitWebView), null until the engine is open.
+  GtkWidget* EngineWidget() const;
+  // The host container the engine's view is placed in.
+  GtkWidget* Host() const { return host_; }
   // Runs `script` in the page's main world; its result is not looked at.
   void RunScript(const std::string& script);
-  // The page's title as last reported (empty while it has none).
-  const std::u16string& Title() const { return title_; }
+  std::u16string Title() const;
 
-  // What a document or an asynchronous reply holds on to: null once the
-  // peer is gone.
+  // What a document holds on to: null once the peer is gone.
   using Token = std::shared_ptr<GtkWebViewPeer*>;
-  const Token& GetToken() const { return token_; }
 
  private:
-  // Fires navigate-complete for an address WebKit does not load, exactly as given.
-  void ReportExternalNavigation(const std::string& url);
+  // A call made before the engine existed.
+  struct Pending {
+    enum class Kind { Navigate, Stop, Refresh } kind;
+    std::string url;
+  };
+
+  void EngineReady(const engine::Module* module) override;
+  bool AwaitingFrame() const override { return gtk_widget_get_mapped(host_) && !drawn_; }
+  void NavigateComplete(const std::string& url) override;
+  void DocumentComplete(const std::string& url) override;
+  std::string ErrorPage(const std::string& url, engine::LoadFailure failure) override;
+  void DebugLine(const std::string& line) override;
   void FitView();
-  void AfterDocumentComplete();
-  static void OnLoadChanged(WebKitWebView*, WebKitLoadEvent event, gpointer self);
-  static gboolean OnDecidePolicy(WebKitWebView*, WebKitPolicyDecision* decision, WebKitPolicyDecisionType type,
-                                 gpointer self);
-  static void OnTitle(GObject*, GParamSpec*, gpointer self);
-  static void OnProcessTerminated(WebKitWebView*, WebKitWebProcessTerminationReason reason, gpointer self);
-  static void OnLinkMessage(WebKitUserContentManager*, WebKitJavascriptResult* result, gpointer self);
+  static gboolean OnHostDraw(GtkWidget*, cairo_t* cr, gpointer self);
 
   web::WebBrowser& browser_;
   GtkWidget* host_;
-  WebKitUserContentManager* content_;
-  WebKitWebView* view_;
+  std::unique_ptr<engine::View> view_;
+  std::vector<Pending> pending_;
   Token token_;
-  std::u16string title_;
-  std::string shown_uri_;  // the page last committed, for a reload after a crash
-  // A blank page asked for and not yet committed, and the address asked for
-  // after it: that one waits until the blank page has completed (and been
-  // written to), as a later load would otherwise be cancelled by the writing.
-  bool blank_in_flight_ = false;
-  std::string after_blank_;
-  void LoadAfterBlank();
-  gint64 crash_window_start_ = 0;
-  int crash_reloads_ = 0;
+  bool drawn_ = false;  // the host has painted at least once
 };
-
-// True for the schemes WebKit loads itself; anything else ("client:") is the
-// launcher's business and is reported, not loaded.
-bool IsEngineScheme(std::string_view url);
 
 }  // namespace quorvel::tk::gtk

@@ -118,8 +118,9 @@ TEST(CommandMessage, ShowTipIconNumbers) {
   } cases[] = {
       {u"0", BalloonIcon::None}, {u"1", BalloonIcon::Info},    {u"2", BalloonIcon::Warning},
       {u"3", BalloonIcon::Error}, {u"+3", BalloonIcon::Error}, {u"$2", BalloonIcon::Warning},
-      {u"0x1", BalloonIcon::Info}, {u"5", std::nullopt},       {u"-1", std::nullopt},
-      {u"$1F", std::nullopt},     {u"0x1f", std::nullopt},     {u"2147483647", std::nullopt},
+      {u"0x1", BalloonIcon::Info}, {u"4", std::nullopt},       {u"5", std::nullopt},
+      {u"-1", std::nullopt},      {u"$1F", std::nullopt},      {u"0x1f", std::nullopt},
+      {u"2147483647", std::nullopt},
   };
   for (const auto& c : cases) {
     Calls calls;
@@ -196,6 +197,9 @@ TEST(CommandMessage, HttpRequestsAreRecognised) {
 }
 
 TEST(EventTime, ShortDateBlankLongTimeAndDateOnlyAtMidnight) {
+#ifdef _WIN32
+  GTEST_SKIP() << "Windows writes the user's own formats: see the Win32 services' tests";
+#endif
   auto at = [](int y, int mo, int d, int h, int mi, int s) {
     std::tm t{};
     t.tm_year = y - 1900, t.tm_mon = mo - 1, t.tm_mday = d, t.tm_hour = h, t.tm_min = mi, t.tm_sec = s;

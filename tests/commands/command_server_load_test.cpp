@@ -98,6 +98,9 @@ TEST_F(LoadTest, PeerClosingWhileTheReplyIsWrittenEndsOnlyThatConnection) {
 }
 
 TEST_F(LoadTest, CurlHttpRequestWithSeparateBodyIsRefused) {
+#ifdef _WIN32
+  GTEST_SKIP() << "runs curl through a POSIX shell, which the Windows build has not";
+#endif
   // The body a hostile page would choose: a command of the entry server.
   const std::string body_path = ::testing::TempDir() + "quorvel_http_body_" + std::to_string(server.Port());
   {

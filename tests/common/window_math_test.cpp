@@ -21,12 +21,15 @@ TEST(WindowMath, NormalScaleIsJustBelowNineTenths) {
 }
 
 TEST(CacheBuster, MatchesTheRuntimeGenerator) {
+  // Seeding with 1 sets the state to 1 and throws away the draw from 22695478.
   CacheBuster g;
-  g.Seed(1);  // state 1 -> 22695478 discarded
-  // state = 22695478 * 22695477 + 1 mod 2^32
-  std::uint32_t s = 22695478u;
-  s = s * 22695477u + 1u;
-  EXPECT_EQ(g.Next(), static_cast<int>((s >> 16) & 0x7FFF));
+  g.Seed(1);
+  EXPECT_EQ(g.Next(), 130);
+  EXPECT_EQ(g.Next(), 10982);
+  EXPECT_EQ(g.Next(), 1090);
+  // The largest seed: the product wraps modulo 2^32.
+  g.Seed(0xFFFFFFFFu);
+  EXPECT_EQ(g.Next(), 561);
   for (int i = 0; i < 1000; ++i) {
     const int v = g.Next();
     ASSERT_GE(v, 0);

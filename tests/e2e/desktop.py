@@ -48,6 +48,29 @@ def end_process(proc, grace=PROCESS_GRACE):
         proc.wait(grace)
 
 
+def end_process_group(proc, grace=PROCESS_GRACE):
+    """Ends a process that leads a group of its own and all that it started in
+    the group: SIGTERM to the group, then SIGKILL to what is left of it."""
+    def group_gone():
+        proc.poll()  # reaps the leader once it has ended
+        try:
+            os.killpg(proc.pid, 0)
+        except ProcessLookupError:
+            return True
+        return False
+
+    for sig in (signal.SIGTERM, signal.SIGKILL):
+        if group_gone():
+            return
+        try:
+            os.killpg(proc.pid, sig)
+        except ProcessLookupError:
+            return
+        deadline = time.monotonic() + grace
+        while not group_gone() and time.monotonic() < deadline:
+            time.sleep(0.05)
+
+
 def run(args, timeout=10.0, check=True, env=None):
     """Runs a short command and returns its standard output as text."""
     done = subprocess.run(args, stdout=subprocess.PIPE, stderr=subprocess.PIPE, timeout=timeout, env=env)
@@ -63,7 +86,9 @@ def run_on_private_display(argv, screen, timeout):
     """Runs argv under a fresh Xvfb and a private session bus; returns its code.
 
     The X server writes the display number it chose to a pipe (-displayfd);
-    dbus-run-session ends its bus when argv ends.
+    dbus-run-session ends its bus when argv ends. argv runs in a process group
+    of its own, so that a run over time is ended whole: the launcher, its bus
+    and the demo site with it.
     """
     read_end, write_end = os.pipe()
     xvfb = subprocess.Popen(["Xvfb", "-displayfd", str(write_end), "-screen", "0", screen, "-nolisten", "tcp"],
@@ -82,13 +107,17 @@ def run_on_private_display(argv, screen, timeout):
             print("Xvfb did not start", file=sys.stderr)
             return 1
         env = dict(os.environ, DISPLAY=":" + number.decode().strip(), NO_AT_BRIDGE="1")
-        child = subprocess.Popen(["dbus-run-session", "--"] + argv, env=env)
+        child = subprocess.Popen(["dbus-run-session", "--"] + argv, env=env, start_new_session=True)
+        # Ended from outside (a test runner's own time-out), the group goes too.
+        previous = signal.signal(signal.SIGTERM, lambda *_: sys.exit(1))
         try:
             return child.wait(timeout)
         except subprocess.TimeoutExpired:
             print("end-to-end run exceeded %d s; ended" % timeout, file=sys.stderr)
-            end_process(child)
             return 1
+        finally:
+            end_process_group(child)
+            signal.signal(signal.SIGTERM, previous)
     finally:
         os.close(read_end)
         end_process(xvfb)

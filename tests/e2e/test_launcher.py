@@ -33,9 +33,11 @@ ENTRY_SIZE = (1280, 768)
 RESOURCE = "http://127.0.0.1:18480"
 PLATFORM = "http://127.0.0.1:18481"
 LINK_PAGE = RESOURCE + "/publish/hot_update/url_redirect/jump2.html?type=%d&ver="
-# The game window's share of the work area: the single-precision value
-# nearest 0.9, a little below it.
-NORMAL_SCALE = 0.89999997615814208984375
+# The game window's normal geometry (width, height, left, top) on the work
+# areas these runs meet: nine tenths of the work area in single precision,
+# which is a little below 0.9 (1600 gives 1439, not 1440), centred with the
+# halves truncated.
+NORMAL_GEOMETRY = {(1600, 1000): (1439, 899, 80, 50), (1600, 968): (1439, 871, 80, 48)}
 
 HIDE_TITLE = "游戏已经最小化"
 HIDE_TEXT = "恢复请双击右下角游戏图标。"
@@ -44,11 +46,6 @@ ARGS = None
 SITE = None
 NOTES = None
 SHOTS = []
-
-
-def normal_size(work):
-    width, height = int(work[0] * NORMAL_SCALE), int(work[1] * NORMAL_SCALE)
-    return width, height, int((work[0] - width) * 0.5), int((work[1] - height) * 0.5)
 
 
 # Points of the entry window, relative to its top-left corner (the forms'
@@ -214,6 +211,22 @@ class LauncherRun(unittest.TestCase):
         SHOTS.append(path)
         return Screenshot(path)
 
+    def wait_painted(self, what, x, y, width, height):
+        """Waits until a region of the screen shows a page painted: more colours
+        than a flat blank or loading page has. Returns that screenshot."""
+        def painted():
+            shot = Screenshot(os.path.join(self.work, "painted.png"))
+            return shot if len(set(shot.region_colours(x, y, width, height))) > 10 else None
+        return wait_for(what, painted, timeout=15)
+
+    def wait_server_list_painted(self):
+        g = self.entry_geometry()
+        self.wait_painted("the server list painted", g.x + CARD_S1[0] - 90, g.y + CARD_S1[1] - 30, 180, 60)
+
+    def wait_game_page_painted(self):
+        g = geometry(self.game)
+        self.wait_painted("the game page painted", g.x + g.width // 2 - 200, g.y + g.height // 2 - 100, 400, 200)
+
     def entry_geometry(self):
         return geometry(self.entry)
 
@@ -248,7 +261,8 @@ class LauncherRun(unittest.TestCase):
         if maximised:
             expected = (work[0], work[1], 0, 0)
         else:
-            expected = normal_size(work)
+            self.assertIn(work, NORMAL_GEOMETRY, "no normal geometry written down for this work area")
+            expected = NORMAL_GEOMETRY[work]
 
         def placed():
             g = geometry(window)
@@ -322,7 +336,7 @@ class EntryWindowRun(LauncherRun):
         self.assertGreater(shape[1], 0)
         self.assertLess(shape[2] * shape[3], g.width * g.height)
         wait_for("the server-list page", lambda: self.server_list_requests() >= 1, timeout=15)
-        time.sleep(1.0)  # let the page paint before the picture
+        self.wait_server_list_painted()
         shot = self.shot("entry")
         # Outside the shape the screen's own black shows; on the artwork and
         # the page it does not.
@@ -354,10 +368,14 @@ class EntryWindowRun(LauncherRun):
             self.assertTrue(urls[-1].startswith(prefix), "%s does not start with %s" % (urls[-1], prefix))
             ver = urls[-1][len(prefix):]
             self.assertTrue(ver.isdigit() and 0 <= int(ver) <= 32767, urls[-1])
-        # Next to the buttons, on the artwork, a click opens nothing.
+        # Next to the buttons, on the artwork, a click opens nothing: the next
+        # button's page is the fifth to open.
         click(*self.at_entry((700, 300 - 80)))
-        time.sleep(0.5)
-        self.assertEqual(len(self.home.opened_urls()), 4)
+        click(*self.at_entry(ENTRY_LINK_BUTTONS[1]))
+        urls = wait_for("URL 5 at the browser", lambda: len(self.home.opened_urls()) >= 5 and
+                        self.home.opened_urls(), timeout=10)
+        self.assertEqual(len(urls), 5, urls)
+        self.assertTrue(urls[-1].startswith(LINK_PAGE % 1), urls[-1])
 
     def test_04_ctrl_n_and_right_button_never_reach_the_page(self):
         probe = ProbeSite()
@@ -375,14 +393,17 @@ class EntryWindowRun(LauncherRun):
         click(*inside, button=3)
         xdotool("click", "--repeat", 2, "--delay", 80, 3)
         xdotool("key", "Menu")
-        time.sleep(0.3)
         xdotool("key", "m")  # a key that passes: proves the page still listens
         try:
             wait_for("the page to see the m key", lambda: [r for r in probe.events("keydown") if r["key"] == "m"],
                      timeout=5)
         except desktop.Timeout:
             self.fail("the m key did not reach the page; it saw %s" % probe.reports)
-        time.sleep(0.3)
+        # Keys reach the page in order, and so do presses: a left press after
+        # the right ones is their sentinel.
+        click(*inside)
+        wait_for("the page to see the second left press",
+                 lambda: len([r for r in probe.events("mousedown") if r["button"] == "0"]) >= 2, timeout=5)
         self.assertEqual([r for r in probe.events("keydown") if r["key"].lower() == "n"], [], probe.reports)
         self.assertEqual([r for r in probe.events("mousedown") if r["button"] != "0"], [], probe.reports)
         self.assertEqual(probe.events("contextmenu"), [], probe.reports)
@@ -405,7 +426,9 @@ class EntryWindowRun(LauncherRun):
         xdotool("mousedown", 1)
         for step in range(1, 7):
             xdotool("mousemove", "--sync", start[0] - 10 * step, start[1] + 6 * step)
-            time.sleep(0.03)
+            wait_for("the entry window to follow step %d" % step,
+                     lambda: (lambda g: (g.x - before.x, g.y - before.y) == (-10 * step, 6 * step))(
+                         self.entry_geometry()), timeout=5)
         xdotool("mouseup", 1)
         moved = wait_for("the entry window to move", lambda: (lambda g: g if (g.x, g.y) != (before.x, before.y)
                                                               else None)(self.entry_geometry()), timeout=5)
@@ -421,7 +444,7 @@ class EntryWindowRun(LauncherRun):
         type(self).game = game
         self.assert_game_window_at(game, maximised=False)
         self.wait_game_page(page)
-        time.sleep(1.0)
+        self.wait_game_page_painted()
         self.shot("game-normal")
         self.assertNotIn(port, listening_ports(self.launcher.proc.pid), "the entry server stops at the hand-over")
 
@@ -458,14 +481,14 @@ class GameWindowRun(LauncherRun):
 
     def test_01_click_on_a_maximised_server_launches_it_maximised(self):
         wait_for("the server-list page", lambda: self.server_list_requests() >= 1, timeout=15)
-        time.sleep(1.0)
+        self.wait_server_list_painted()
         click(*self.at_entry(CARD_S4))
         self.wait_entry_hidden()
         game = self.game_window()
         type(self).game = game
         self.assert_game_window_at(game, maximised=True)
         self.wait_game_page("playgame_s4.html?server=4&windowsize=max")
-        time.sleep(1.0)
+        self.wait_game_page_painted()
         self.shot("game-maximised")
 
     def test_02_f9_hides_to_the_tray_with_a_balloon_and_the_tray_icon_restores(self):
@@ -507,7 +530,7 @@ class GameWindowRun(LauncherRun):
         click(*game_button(geometry(self.game), "back"))
         wait_for("the entry window back", lambda: geometry(self.entry).viewable, timeout=10)
         wait_for("the server list reloaded", lambda: self.server_list_requests() >= 2, timeout=10)
-        time.sleep(1.5)
+        self.wait_server_list_painted()
         click(*self.at_entry(CARD_S1))
         self.wait_entry_hidden()
         wait_for("the game window shown", lambda: geometry(self.game).viewable, timeout=10)
@@ -523,7 +546,7 @@ class QuitRun(LauncherRun):
 
     def test_01_launch(self):
         wait_for("the server-list page", lambda: self.server_list_requests() >= 1, timeout=15)
-        time.sleep(1.0)
+        self.wait_server_list_painted()
         click(*self.at_entry(CARD_S1))
         self.wait_entry_hidden()
         type(self).game = self.game_window()
@@ -531,7 +554,7 @@ class QuitRun(LauncherRun):
         self.wait_game_page("playgame_s1.html?server=1")
 
     def test_02_quit_with_yes_shows_the_close_tip_and_exits(self):
-        time.sleep(1.0)
+        self.wait_game_page_painted()
         click(*game_button(geometry(self.game), "quit"))
         try:
             box = wait_for("the confirmation box", lambda: desktop.run(
@@ -554,7 +577,10 @@ class QuitRun(LauncherRun):
                 desktop.run(["xprop", "-root", "_NET_SHOWING_DESKTOP"], check=False)))
         g = geometry(tip)
         self.assertEqual((g.width, g.height), (350, 133))
-        time.sleep(0.5)
+        def arrow_drawn(shot):
+            return any(desktop.brightness(c) > 60 for c in shot.region_colours(g.x + 8, g.y + 10, 56, 20, step=2))
+        wait_for("the close tip's up-left arrow drawn",
+                 lambda: arrow_drawn(Screenshot(os.path.join(self.work, "painted.png"))), timeout=5)
         shot = self.shot("close-tip")
         self.assertFalse(geometry(self.game).viewable, "the game window is hidden")
         # With no desktop item found the tip points at the work area's corner:
@@ -564,8 +590,7 @@ class QuitRun(LauncherRun):
         self.assertLess(shape[0], 20, "nothing shows left of the banner: no arrow at the left (%s)" % (shape,))
         self.assertLess(shape[1], 20, "nothing shows above the banner: no arrow at the top (%s)" % (shape,))
         self.assertLessEqual(shape[0] + shape[2], 330, "an arrow at the right shows (%s)" % (shape,))
-        arrow = shot.region_colours(g.x + 8, g.y + 10, 56, 20, step=2)
-        self.assertTrue(any(desktop.brightness(c) > 60 for c in arrow), "the up-left arrow is not drawn")
+        self.assertTrue(arrow_drawn(shot), "the up-left arrow is not drawn")
         try:
             code = self.launcher.proc.wait(20)
         except subprocess.TimeoutExpired:

@@ -90,10 +90,11 @@ TEST_F(LauncherTest, LinkButtonsOpenTheirPagesWithAFreshNumberEachTime) {
   backend.Click(*entry().GraphicButton4);
   const auto& urls = backend.shell.opened_urls;
   ASSERT_EQ(urls.size(), 5u);
-  const char16_t* types[] = {u".html?type=1&ver=", u".html?type=1&ver=", u".html?type=2&ver=", u".html?type=3&ver=",
-                             u".html?type=4&ver="};
-  for (size_t i = 0; i < urls.size(); ++i) EXPECT_TRUE(urls[i].starts_with(std::u16string(prefix) + types[i])) << i;
-  EXPECT_NE(urls[0], urls[1]);
+  // The generator goes on from the server list's draw (seeded with the
+  // clock's 1,700,000,000 seconds, it drew 27381) without a new seed.
+  const char16_t* rest[] = {u".html?type=1&ver=8621", u".html?type=1&ver=85", u".html?type=2&ver=10834",
+                            u".html?type=3&ver=17333", u".html?type=4&ver=15041"};
+  for (size_t i = 0; i < urls.size(); ++i) EXPECT_EQ(urls[i], std::u16string(prefix) + rest[i]) << i;
 }
 
 TEST_F(LauncherTest, ClippedServiceButtonStillClicksInItsVisiblePart) {

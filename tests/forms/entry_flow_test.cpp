@@ -1,7 +1,6 @@
 // Start-up and the entry window's page flow: loading page, server list,
 // launch recognition and the hand-over to the game window.
 #include "common/ansi_text.h"
-#include "common/cache_buster.h"
 #include "tests/forms/launcher_fixture.h"
 
 namespace quorvel::testing {
@@ -10,18 +9,13 @@ namespace {
 const std::u16string kServerListPrefix = u"http://127.0.0.1:18480/publish/hot_update/url_redirect/jump2.html?type=0&ver=";
 const std::u16string kGame = u"http://127.0.0.1:18481/playgame_s1.html?server=1";
 
-int ExpectedVer(std::int64_t seconds) {
-  CacheBuster g;
-  g.Seed(static_cast<std::uint32_t>(seconds));
-  return g.Next();
-}
-
 TEST_F(LauncherTest, StartUpBlanksThenAsksForTheServerListAndStartsTheEntryServer) {
   EXPECT_EQ(LauncherState.PageChannel, 2);
   EXPECT_TRUE(LauncherState.FirstBlankLoad);
   ASSERT_EQ(entryView().Navigations().size(), 2u);
   EXPECT_EQ(entryView().Navigations()[0], u"about:blank");
-  EXPECT_EQ(entryView().Navigations()[1], kServerListPrefix + U(std::to_string(ExpectedVer(backend.now_seconds)).c_str()));
+  // The generator seeded with the clock's 1,700,000,000 seconds draws 27381.
+  EXPECT_EQ(entryView().Navigations()[1], kServerListPrefix + u"27381");
   EXPECT_FALSE(entry().Edit1->Visible());
   EXPECT_FALSE(entry().Button1->Visible());
   EXPECT_EQ(entry().Edit1->Text(), u"TCPServer Start\uFF1A");
@@ -166,7 +160,7 @@ TEST_F(LauncherTest, BackToTheServerListAndASecondLaunchReuseTheGameWindow) {
 TEST_F(LauncherTest, ServerListIsReseededOnEveryLoad) {
   backend.now_seconds = 1234;
   entry().LoadServerListPage();
-  EXPECT_EQ(entryView().Navigations().back(), kServerListPrefix + U(std::to_string(ExpectedVer(1234)).c_str()));
+  EXPECT_EQ(entryView().Navigations().back(), kServerListPrefix + u"29133");
 }
 
 TEST_F(LauncherTest, DesktopShortcutIsPlacedAtStartUp) {
@@ -187,6 +181,7 @@ TEST_F(LauncherTest, JumptoFromAnotherThreadNavigatesOnTheUiThread) {
 TEST(StartUp, NonPlatformExceptionShowsAnEmptyMessageAndReturnsZero) {
   HeadlessBackend backend;
   tk::SetCurrentBackend(&backend);
+  UseEphemeralCommandPorts();
   backend.before_picture_load = [](const std::string& asset) {
     if (asset == "game_titlebar.jpg") throw 42;  // during the game window's creation
   };
@@ -200,6 +195,7 @@ TEST(StartUp, NonPlatformExceptionShowsAnEmptyMessageAndReturnsZero) {
 TEST(StartUp, EntryCloseButtonEndsTheLoopWithZero) {
   HeadlessBackend backend;
   tk::SetCurrentBackend(&backend);
+  UseEphemeralCommandPorts();
   // The player closes the entry window as soon as the loop runs.
   bool terminated = false, destroying = false, server_active = true;
   backend.PostToUiThread([&] {

@@ -2,6 +2,7 @@
 // countdown and the fallback.
 #include <algorithm>
 
+#include "tests/commands/loopback_client.h"
 #include "tests/forms/launcher_fixture.h"
 
 namespace quorvel::testing {
@@ -60,9 +61,14 @@ TEST_F(ExitFlowTest, YesPlacesTheTipByTheDesktopIconForEachRow) {
 }
 
 TEST_F(ExitFlowTest, YesHidesBlanksStopsAndTheCountdownEndsTheProcess) {
-  // A client of the game server is connected when the player quits.
+  // A page is connected to the game server when the player quits: the stop
+  // ends its connection and waits for it.
+  commands::testing::LoopbackClient page(game().IdTCPServer1->Port());
+  commands::testing::WaitUntil([&] { return game().IdTCPServer1->ConnectionCount() == 1; });
   backend.desktop.items = {{u"Launcher", {20, 10}}};
   Quit();
+  EXPECT_EQ(game().IdTCPServer1->ConnectionCount(), 0u);
+  EXPECT_EQ(page.ReadUntilClosed(), "");
   EXPECT_FALSE(game().Visible());
   EXPECT_EQ(gameView().Stops(), 1);
   EXPECT_EQ(backend.shell.show_desktop_calls, 1);

@@ -1,6 +1,7 @@
 // The game window: window modes, its frame and title bar, the keyboard
 // filter with the reload and boss keys, and the tray.
 #include "common/window_math.h"
+#include "tests/commands/loopback_client.h"
 #include "tests/forms/launcher_fixture.h"
 
 namespace quorvel::testing {
@@ -85,6 +86,8 @@ TEST_F(GameWindowTest, DocumentCompleteShowsTheTitleAndClearsTheBorder) {
 }
 
 TEST_F(GameWindowTest, FrameHitTestInNormalModeAndPassThroughWhenMaximised) {
+  // Every rule's boundary from both sides: the last pixel that answers it and
+  // the first that does not (and what answers there instead).
   for (const int left : {96, -1800}) {
     game().SetBounds(left, 52, 1727, 935);
     const int l = left, t = 52, r = left + 1727, b = 52 + 935;
@@ -92,10 +95,30 @@ TEST_F(GameWindowTest, FrameHitTestInNormalModeAndPassThroughWhenMaximised) {
       int x, y;
       tk::LResult hit;
     } cases[] = {
-        {r - 1, b - 1, tk::HTBOTTOMRIGHT}, {l, b - 1, tk::HTBOTTOMLEFT}, {l + 2, t, tk::HTTOPLEFT},
-        {r - 2, t + 2, tk::HTTOPRIGHT},    {r - 1, t + 400, tk::HTRIGHT}, {l + 400, b - 2, tk::HTBOTTOM},
-        {l + 1, t + 400, tk::HTLEFT},      {l + 400, t + 1, tk::HTTOP},   {l + 400, t, tk::HTCAPTION},
-        {l + 400, t + 30, tk::HTCAPTION},  {l + 400, t + 31, tk::HTCLIENT},
+        // bottom-right: x >= r - 2 and y >= b - 2
+        {r - 1, b - 1, tk::HTBOTTOMRIGHT}, {r - 2, b - 2, tk::HTBOTTOMRIGHT},
+        {r - 3, b - 2, tk::HTBOTTOM}, {r - 2, b - 3, tk::HTRIGHT},
+        // bottom-left: x <= l + 2 and y >= b - 2
+        {l, b - 1, tk::HTBOTTOMLEFT}, {l + 2, b - 2, tk::HTBOTTOMLEFT},
+        {l + 3, b - 2, tk::HTBOTTOM}, {l + 2, b - 3, tk::HTLEFT},
+        // top-left: x <= l + 2 and y <= t + 2
+        {l, t, tk::HTTOPLEFT}, {l + 2, t + 2, tk::HTTOPLEFT},
+        {l + 3, t + 2, tk::HTTOP}, {l + 2, t + 3, tk::HTLEFT},
+        // top-right: x >= r - 2 and y <= t + 2
+        {r - 1, t, tk::HTTOPRIGHT}, {r - 2, t + 2, tk::HTTOPRIGHT},
+        {r - 3, t + 2, tk::HTTOP}, {r - 2, t + 3, tk::HTRIGHT},
+        // right: x >= r - 2
+        {r - 1, t + 400, tk::HTRIGHT}, {r - 2, t + 400, tk::HTRIGHT}, {r - 3, t + 400, tk::HTCLIENT},
+        // bottom: y >= b - 2
+        {l + 400, b - 1, tk::HTBOTTOM}, {l + 400, b - 2, tk::HTBOTTOM}, {l + 400, b - 3, tk::HTCLIENT},
+        // left: l <= x <= l + 2
+        {l - 1, t + 400, tk::HTCLIENT}, {l, t + 400, tk::HTLEFT}, {l + 2, t + 400, tk::HTLEFT},
+        {l + 3, t + 400, tk::HTCLIENT},
+        // top: t < y <= t + 2; the top row itself is the caption's
+        {l + 400, t - 1, tk::HTCLIENT}, {l + 400, t, tk::HTCAPTION}, {l + 400, t + 1, tk::HTTOP},
+        {l + 400, t + 2, tk::HTTOP}, {l + 400, t + 3, tk::HTCAPTION},
+        // caption: l <= x and t <= y <= t + 30
+        {l - 1, t + 10, tk::HTCLIENT}, {l + 400, t + 30, tk::HTCAPTION}, {l + 400, t + 31, tk::HTCLIENT},
     };
     for (const auto& c : cases) EXPECT_EQ(HitTest(c.x, c.y), c.hit) << left << ": " << c.x - l << "," << c.y - t;
   }
@@ -231,14 +254,35 @@ TEST_F(GameWindowTest, SystemCommandMessagesWriteADebugLine) {
 }
 
 TEST_F(GameWindowTest, ShowTipBalloonCarriesItsIconIntoTheBossKeyBalloon) {
-  // What the game server's connection thread hands over for "showTip".
-  game().IdTCPServer1.get();
-  backend.PostToUiThread([] {
-    Form2->TrayIcon1->BalloonFlag = tk::BalloonFlags::Warning;
-  });
+  // A page sends "showTip" to the game server that opening the game started.
+  ASSERT_TRUE(game().IdTCPServer1->Active());
+  commands::testing::LoopbackClient page(game().IdTCPServer1->Port());
+  const auto balloons = [&] { return backend.Balloons(*game().TrayIcon1); };
+  const int posts = backend.Posts();
+  page.Send(commands::testing::Wire(u"showTip#Tip#Careful#2"));
+  ASSERT_TRUE(backend.WaitForPosts(posts + 1));
+  // Handed over by the connection's thread, nothing is shown until the UI
+  // thread runs it.
+  EXPECT_TRUE(balloons().empty());
+  EXPECT_EQ(game().TrayIcon1->BalloonFlag, tk::BalloonFlags::None);
   backend.Pump();
+  ASSERT_EQ(balloons().size(), 1u);
+  EXPECT_EQ(balloons()[0].title, u"Tip");
+  EXPECT_EQ(balloons()[0].text, u"Careful");
+  EXPECT_EQ(balloons()[0].flags, tk::BalloonFlags::Warning);
+
   backend.KeyDown(game().Handle(), tk::VK_F9);
-  EXPECT_EQ(backend.Balloons(*game().TrayIcon1).back().flags, tk::BalloonFlags::Warning);
+  ASSERT_EQ(balloons().size(), 2u);
+  EXPECT_EQ(balloons()[1].title, u"游戏已经最小化");
+  EXPECT_EQ(balloons()[1].flags, tk::BalloonFlags::Warning);
+
+  // 4 is no icon number: the balloon keeps the icon of the one before.
+  page.Send(commands::testing::Wire(u"showTip#Again#Four#4"));
+  ASSERT_TRUE(backend.WaitForPosts(posts + 2));
+  backend.Pump();
+  ASSERT_EQ(balloons().size(), 3u);
+  EXPECT_EQ(balloons()[2].text, u"Four");
+  EXPECT_EQ(balloons()[2].flags, tk::BalloonFlags::Warning);
 }
 
 }  // namespace

@@ -84,6 +84,15 @@ TEST_F(SkinButtonTest, OtherButtonsDrawNothingOnPressAndNeverClick) {
   EXPECT_EQ(clicks, 0);
 }
 
+TEST_F(SkinButtonTest, WithoutAHandlerAReleaseOnlyDrawsTheHoverPicture) {
+  button->SetOnClick(nullptr);  // the handler the button held is let go
+  button->PaintArea({0, 0, 100, 40});
+  Press(5, 5);
+  Release(5, 5);
+  EXPECT_EQ(Drawn(), "tip_btn_close_over.png");
+  EXPECT_EQ(clicks, 0);
+}
+
 TEST_F(SkinButtonTest, RepaintDrawsNormalIntoTheClipRectangle) {
   backend.MoveMouse(window(), 15, 15);
   backend.Repaint(*button, tk::Rect{10, 5, 20, 10});
@@ -115,10 +124,6 @@ TEST_F(LauncherTest, EmptyButtonClicksOnlyAtTheOrigin) {
   }
   EXPECT_EQ(clicks, 1);
   EXPECT_FALSE(backend.LastDrawing(button).has_value());  // empty pictures draw nothing
-  button.SetOnClick(nullptr);
-  backend.Press(window, 5, 5);
-  backend.Release(window, 0, 0);
-  EXPECT_EQ(clicks, 1);
 }
 
 }  // namespace

@@ -13,7 +13,7 @@
 #include <fstream>
 
 #include "toolkit/application.h"
-#include "platform/gtk/web_engine.h"
+#include "platform/gtk/engine_tuning.h"
 
 namespace quorvel::tk::gtk::test {
 
@@ -44,22 +44,69 @@ void Pump(int ms) {
   PumpUntil([] { return false; }, ms);
 }
 
+bool RunQueuedWork() {
+  bool ran = false;
+  g_idle_add_full(
+      G_PRIORITY_LOW,
+      [](gpointer flag) -> gboolean {
+        *static_cast<bool*>(flag) = true;
+        return G_SOURCE_REMOVE;
+      },
+      &ran, nullptr);
+  return PumpUntil([&] { return ran; });
+}
+
+bool WaitUntilShown(GtkWindow* window, int timeout_ms) {
+  bool drawn = false;
+  const gulong handler = g_signal_connect_after(window, "draw", G_CALLBACK(+[](GtkWidget*, cairo_t*, gpointer flag) {
+                                                  *static_cast<bool*>(flag) = true;
+                                                  return FALSE;
+                                                }),
+                                                &drawn);
+  gtk_widget_queue_draw(GTK_WIDGET(window));
+  const bool shown = PumpUntil(
+      [&] {
+        if (!drawn || !gtk_widget_get_mapped(GTK_WIDGET(window))) return false;
+        XWindowAttributes attributes;
+        const Window xid = gdk_x11_window_get_xid(gtk_widget_get_window(GTK_WIDGET(window)));
+        return XGetWindowAttributes(XDisplay(), xid, &attributes) != 0 && attributes.map_state == IsViewable;
+      },
+      timeout_ms);
+  g_signal_handler_disconnect(window, handler);
+  return shown;
+}
+
+namespace {
+// XTest input is taken by the server as the request is handled, so one round
+// trip brings every event it caused into this program's queue; then the
+// main loop runs until GDK has handled them all.
+void WaitForInputHandled() {
+  XSync(XDisplay(), False);
+  GdkDisplay* display = gdk_display_get_default();
+  const bool handled = PumpUntil([&] {
+    if (XPending(XDisplay()) > 0) return false;
+    GdkEvent* queued = gdk_display_peek_event(display);
+    if (queued == nullptr) return true;
+    gdk_event_free(queued);
+    return false;
+  });
+  EXPECT_TRUE(handled) << "the input's events were not handled in time";
+}
+}  // namespace
+
 void MovePointer(int x, int y) {
   XTestFakeMotionEvent(XDisplay(), -1, x, y, CurrentTime);
-  XFlush(XDisplay());
-  Pump(30);
+  WaitForInputHandled();
 }
 
 void PressButton(int button, bool down) {
   XTestFakeButtonEvent(XDisplay(), static_cast<unsigned>(button), down, CurrentTime);
-  XFlush(XDisplay());
-  Pump(30);
+  WaitForInputHandled();
 }
 
 void PressKey(unsigned long keysym, bool down) {
   XTestFakeKeyEvent(XDisplay(), XKeysymToKeycode(XDisplay(), keysym), down, CurrentTime);
-  XFlush(XDisplay());
-  Pump(20);
+  WaitForInputHandled();
 }
 
 void TapKey(unsigned long keysym) {
@@ -67,11 +114,11 @@ void TapKey(unsigned long keysym) {
   PressKey(keysym, false);
 }
 
-void FocusWindow(GtkWindow* window) {
+bool FocusWindow(GtkWindow* window) {
   GdkWindow* gw = gtk_widget_get_window(GTK_WIDGET(window));
   XSetInputFocus(XDisplay(), gdk_x11_window_get_xid(gw), RevertToParent, CurrentTime);
-  XFlush(XDisplay());
-  Pump(50);
+  XSync(XDisplay(), False);
+  return PumpUntil([&] { return gtk_window_has_toplevel_focus(window) == TRUE; });
 }
 
 Color ScreenPixel(int x, int y) {

@@ -25,14 +25,22 @@ TestBackend& Backend();
 bool PumpUntil(const std::function<bool()>& done, int timeout_ms = 5000);
 // Runs the main loop for `ms` milliseconds.
 void Pump(int ms);
+// Runs the main loop until the work already queued on it has run: a
+// sentinel of the lowest priority runs only once nothing more urgent is ready.
+bool RunQueuedWork();
+// Waits until the X server has drawn `window` once: mapped by GTK, viewable
+// on the server, and its first frame painted.
+bool WaitUntilShown(GtkWindow* window, int timeout_ms = 5000);
 
-// Real pointer and keyboard input, as a user's.
+// Real pointer and keyboard input, as a user's. Each returns once the server
+// has taken the input and this program has handled the events it caused.
 void MovePointer(int screen_x, int screen_y);
 void PressButton(int button, bool down);
 void PressKey(unsigned long keysym, bool down);
 void TapKey(unsigned long keysym);
-// Gives the keyboard to `window` (there is no window manager).
-void FocusWindow(GtkWindow* window);
+// Gives the keyboard to `window` (there is no window manager); returns once
+// GTK counts the window as focused.
+bool FocusWindow(GtkWindow* window);
 
 // The colour of a screen pixel.
 Color ScreenPixel(int x, int y);

@@ -55,13 +55,14 @@ TEST(Label, ChineseAndLatinTextsSitInTheDesignedCell) {
   fitted.SetBounds(10, 70, 7, 16);
   fitted.SetCaption(u"8");
   form.Show();
-  ASSERT_TRUE(PumpUntil([&] { return gtk_widget_get_mapped(GTK_WIDGET(WindowOf(&form))); }));
-  Pump(200);
+  ASSERT_TRUE(WaitUntilShown(WindowOf(&form)));
 
-  const auto chinese_rows = InkRows(300 + 10, 200 + 10, 200, 40);
-  const auto latin_rows = InkRows(300 + 220, 200 + 10, 100, 40);
-  ASSERT_FALSE(chinese_rows.empty());
-  ASSERT_FALSE(latin_rows.empty());
+  std::vector<int> chinese_rows, latin_rows;
+  ASSERT_TRUE(PumpUntil([&] {
+    chinese_rows = InkRows(300 + 10, 200 + 10, 200, 40);
+    latin_rows = InkRows(300 + 220, 200 + 10, 100, 40);
+    return !chinese_rows.empty() && !latin_rows.empty();
+  })) << "no text drawn";
   EXPECT_LT(chinese_rows.back(), 16) << "Chinese ink reaches row " << chinese_rows.back();
   EXPECT_LT(latin_rows.back(), 16) << "Latin ink reaches row " << latin_rows.back();
   // Side by side, the two read as one line: their baselines agree.

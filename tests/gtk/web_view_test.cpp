@@ -5,6 +5,7 @@
 #include <X11/keysym.h>
 #include <gtest/gtest.h>
 #include <signal.h>
+#include <webkit2/webkit2.h>
 
 #include <algorithm>
 #include <fstream>
@@ -38,11 +39,13 @@ class WebViewTest : public ::testing::Test {
       completed.push_back(ToUtf8(url));
     };
     form.Show();
-    ASSERT_TRUE(PumpUntil([&] { return gtk_widget_get_mapped(GTK_WIDGET(View())); }));
+    // The engine opens after the first frame: the view is there once it has.
+    ASSERT_TRUE(PumpUntil([&] { return View() != nullptr && gtk_widget_get_mapped(GTK_WIDGET(View())); }, 10000));
   }
   void TearDown() override { Application::Instance().OnMessage = nullptr; }
 
-  WebKitWebView* View() { return dynamic_cast<GtkWebViewPeer&>(*browser.Peer()).View(); }
+  GtkWebViewPeer& Peer() { return dynamic_cast<GtkWebViewPeer&>(*browser.Peer()); }
+  WebKitWebView* View() { return Peer().EngineWidget() ? WEBKIT_WEB_VIEW(Peer().EngineWidget()) : nullptr; }
 
   // Loads `html` from a file and waits for its document to complete.
   std::string Load(const std::string& name, const std::string& html) {
@@ -80,6 +83,24 @@ class WebViewTest : public ::testing::Test {
     EXPECT_TRUE(PumpUntil([&] { return reply.done; }));
     return reply.text;
   }
+  // The page's script log (`log`, Control keys left out) once its last entry
+  // is `last`, or what it holds when the bound passes.
+  std::string LogEndingWith(const std::string& last) {
+    const std::string script = "log.filter(function (k) { return k !== 'Control+ctrl'; }).join(' ')";
+    std::string log;
+    PumpUntil([&] {
+      log = Evaluate(script);
+      return log == last || log.ends_with(" " + last);
+    });
+    return log;
+  }
+  // A sentinel for what the page has sent: its answer to a script comes after
+  // everything it sent before, and the launcher's own reports of those run
+  // from the main loop.
+  void RoundTripToThePage() {
+    Evaluate("0");
+    EXPECT_TRUE(RunQueuedWork());
+  }
   // A point inside the page, on the screen.
   int PageX(int x) const { return 50 + 10 - 2 + x; }
   int PageY(int y) const { return 50 + 10 - 2 + y; }
@@ -100,7 +121,7 @@ TEST_F(WebViewTest, LauncherLinkReachesNavigateCompleteExactlyAsWritten) {
   PressButton(1, true);
   PressButton(1, false);
   EXPECT_TRUE(PumpUntil([&] { return Navigated(kLaunchLink); })) << (navigated.empty() ? "" : navigated.back());
-  Pump(200);
+  RoundTripToThePage();  // a second report of the click would have come by now
   EXPECT_EQ(std::count(navigated.begin(), navigated.end(), kLaunchLink), 1);
   EXPECT_EQ(ToUtf8(browser.LocationURL()), page);  // reported, not loaded
 
@@ -147,14 +168,63 @@ TEST_F(WebViewTest, StopRightAfterABlankPageStillBlanksThePage) {
   browser.Navigate(FromUtf8("file://" + WriteFile("queued.html", "<title>queued</title>")));
   browser.Stop();
   EXPECT_TRUE(PumpUntil([&] { return Completed("about:blank"); }));
-  Pump(300);
   EXPECT_EQ(Evaluate("typeof alive"), "undefined");
   EXPECT_EQ(ToUtf8(browser.LocationURL()), "about:blank");
-  EXPECT_EQ(completed, std::vector<std::string>{"about:blank"});
+  // A page asked for now is the sentinel: what was queued behind the blank
+  // page would have been loaded before it.
+  const std::string after = "file://" + WriteFile("after.html", "<title>after</title>");
+  browser.Navigate(FromUtf8(after));
+  EXPECT_TRUE(PumpUntil([&] { return Completed(after); }, 10000));
+  EXPECT_EQ(completed, (std::vector<std::string>{"about:blank", after}));
 }
 
-// The entry window's filter: Ctrl+N anywhere, right presses inside the page.
-TEST_F(WebViewTest, SwallowedKeysAndRightPressesNeverReachThePage) {
+// A port nothing listens on: bound, then closed again.
+int ClosedPort() {
+  GSocket* socket = g_socket_new(G_SOCKET_FAMILY_IPV4, G_SOCKET_TYPE_STREAM, G_SOCKET_PROTOCOL_TCP, nullptr);
+  GInetAddress* loopback = g_inet_address_new_loopback(G_SOCKET_FAMILY_IPV4);
+  GSocketAddress* any = g_inet_socket_address_new(loopback, 0);
+  g_socket_bind(socket, any, FALSE, nullptr);
+  GSocketAddress* bound = g_socket_get_local_address(socket, nullptr);
+  const int port = g_inet_socket_address_get_port(G_INET_SOCKET_ADDRESS(bound));
+  g_object_unref(bound);
+  g_object_unref(any);
+  g_object_unref(loopback);
+  g_socket_close(socket, nullptr);
+  g_object_unref(socket);
+  return port;
+}
+
+// An unreachable site shows the launcher's own page, with a retry of the
+// same address, and raises no event the windows could take for a launch or
+// a server list; what the player does next is a navigation again.
+TEST_F(WebViewTest, UnreachableSiteShowsTheLaunchersErrorPageWithoutNavigationEvents) {
+  const std::string before = Load("before.html", "<title>before</title>");
+  navigated.clear();
+  completed.clear();
+  const std::string failed = "http://127.0.0.1:" + std::to_string(ClosedPort()) + "/playgame_s1.html?server=1";
+  browser.Navigate(FromUtf8(failed));
+  EXPECT_TRUE(PumpUntil([&] { return Evaluate("document.title") == "页面加载失败"; }, 10000));
+  Pump(300);
+  EXPECT_EQ(navigated, std::vector<std::string>{});
+  EXPECT_EQ(completed, std::vector<std::string>{});
+  EXPECT_EQ(Evaluate("document.getElementById('retry').getAttribute('href')"), failed);
+  EXPECT_EQ(Evaluate("getComputedStyle(document.body).backgroundColor"), "rgb(14, 9, 5)");
+  EXPECT_NE(Evaluate("document.body.textContent").find("服务器暂时无法连接"), std::string::npos);
+  EXPECT_EQ(ToUtf8(browser.LocationURL()), failed);
+
+  const std::string after = Load("after.html", "<title>after</title>");
+  EXPECT_EQ(navigated, std::vector<std::string>{after});
+  EXPECT_EQ(completed, std::vector<std::string>{after});
+  EXPECT_NE(before, after);
+}
+
+
+// The platform's side of a message filter: every key and right press passes
+// through the application's filter first, GetKeyState and IsChild answer as
+// the filters need, and what the filter marks handled never reaches the page.
+// The filter here has the entry window's shape (Ctrl+N anywhere, right
+// presses inside the page); the entry window's own is tested with the forms.
+TEST_F(WebViewTest, MessagesTheFilterHandlesNeverReachThePage) {
   Load("keys.html",
        "<body style='margin:0;height:360px'><script>var log = [];"
        "addEventListener('keydown', function (e) { log.push(e.key + (e.ctrlKey ? '+ctrl' : '')); });"
@@ -170,7 +240,7 @@ TEST_F(WebViewTest, SwallowedKeysAndRightPressesNeverReachThePage) {
       swallowed.push_back(msg);
     }
   };
-  FocusWindow(WindowOf(&form));
+  ASSERT_TRUE(FocusWindow(WindowOf(&form)));
   MovePointer(PageX(200), PageY(200));
   PressButton(1, true);  // gives the page the keyboard
   PressButton(1, false);
@@ -187,8 +257,9 @@ TEST_F(WebViewTest, SwallowedKeysAndRightPressesNeverReachThePage) {
   }
   TapKey(XK_Menu);
   TapKey(XK_b);
-  Pump(300);
-  EXPECT_EQ(Evaluate("log.filter(function (k) { return k !== 'Control+ctrl'; }).join(' ')"), "a b");
+  // Keys reach the page in order: once the last one is there, so is
+  // everything that went before it.
+  EXPECT_EQ(LogEndingWith("b"), "a b");
   const bool saw_key = std::any_of(swallowed.begin(), swallowed.end(), [&](const Message& m) {
     return m.message == WM_KEYDOWN && m.hwnd == browser.PageHandle();
   });
@@ -203,8 +274,7 @@ TEST_F(WebViewTest, SwallowedKeysAndRightPressesNeverReachThePage) {
   PressKey(XK_Control_L, true);
   TapKey(XK_n);
   PressKey(XK_Control_L, false);
-  Pump(300);
-  EXPECT_EQ(Evaluate("log.filter(function (k) { return k !== 'Control+ctrl'; }).join(' ')"), "a b menu n+ctrl");
+  EXPECT_EQ(LogEndingWith("n+ctrl"), "a b menu n+ctrl");
 }
 
 // A shown form hands the keyboard to the control it is told to focus, as the
@@ -216,16 +286,14 @@ TEST_F(WebViewTest, FocusingThePageOnAShownFormGivesItTheKeyboard) {
        "<body style='margin:0'><script>var log = [];"
        "addEventListener('keydown', function (e) { log.push(e.key); });</script></body>");
   form.SetFocusedControl(&edit);
-  FocusWindow(WindowOf(&form));
-  Pump(100);
+  ASSERT_TRUE(FocusWindow(WindowOf(&form)));
   TapKey(XK_a);
-  Pump(200);
-  EXPECT_EQ(Evaluate("log.join(' ')"), "");  // the edit box has it
+  EXPECT_TRUE(PumpUntil([&] { return edit.Text() == u"a"; }));  // the edit box has it
   form.SetFocusedControl(&browser);
-  Pump(100);
+  EXPECT_TRUE(PumpUntil([&] { return gtk_widget_has_focus(GTK_WIDGET(View())) == TRUE; }));
   TapKey(XK_b);
-  Pump(200);
-  EXPECT_EQ(Evaluate("log.join(' ')"), "b");
+  EXPECT_EQ(LogEndingWith("b"), "b");
+  EXPECT_EQ(edit.Text(), u"a");
 }
 
 // A message addressed to the web view's own window is not inside it.

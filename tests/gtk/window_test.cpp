@@ -36,8 +36,7 @@ class TestForm : public Form {
 GtkWindow* ShowAndWait(Form& form) {
   form.Show();
   GtkWindow* w = WindowOf(&form);
-  EXPECT_TRUE(PumpUntil([&] { return gtk_widget_get_mapped(GTK_WIDGET(w)); }));
-  Pump(150);
+  EXPECT_TRUE(WaitUntilShown(w));
   return w;
 }
 
@@ -146,7 +145,6 @@ TEST(Mouse, ControlsGetTheMouseAndCaptionPressesMoveTheWindow) {
   PressButton(1, true);
   MovePointer(100 + 150, 500 + 60);  // captured: the release still comes to the control
   PressButton(1, false);
-  Pump(50);
   const std::vector<std::string> expected{"enter", "down 0 10,11", "leave", "up 130,40"};
   EXPECT_EQ(seen, expected);
 
@@ -167,6 +165,20 @@ TEST(Pictures, AssetsAreFoundAndMissingOnesThrow) {
   EXPECT_THROW(LoadPictureFile(WriteFile("broken.png", "not a png"), "broken.png"), tk::Exception);
 }
 
+// Runs the main loop until a sentinel timer of `ms` has ticked: by then a
+// 20 ms timer still running would have been due several times over, and the
+// main loop runs due timers in the order they fell due.
+void PumpPastSentinel(int ms) {
+  Timer sentinel;
+  bool ticked = false;
+  sentinel.SetInterval(ms);
+  sentinel.OnTimer = [&](Timer& t) {
+    ticked = true;
+    t.SetEnabled(false);
+  };
+  EXPECT_TRUE(PumpUntil([&] { return ticked; }));
+}
+
 TEST(Timers, TickUntilStoppedOrDestroyedInTheirOwnTick) {
   auto timer = std::make_unique<Timer>();
   int ticks = 0;
@@ -174,7 +186,8 @@ TEST(Timers, TickUntilStoppedOrDestroyedInTheirOwnTick) {
   timer->OnTimer = [&](Timer& t) {
     if (++ticks == 3) t.SetEnabled(false);
   };
-  Pump(250);
+  EXPECT_TRUE(PumpUntil([&] { return ticks >= 3; }));
+  PumpPastSentinel(100);
   EXPECT_EQ(ticks, 3);
 
   ticks = 0;
@@ -183,7 +196,8 @@ TEST(Timers, TickUntilStoppedOrDestroyedInTheirOwnTick) {
     timer.reset();
   };
   timer->SetEnabled(true);
-  Pump(150);
+  EXPECT_TRUE(PumpUntil([&] { return ticks >= 1; }));
+  PumpPastSentinel(100);
   EXPECT_EQ(ticks, 1);
   EXPECT_EQ(timer, nullptr);
 }

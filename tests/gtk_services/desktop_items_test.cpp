@@ -88,8 +88,9 @@ TEST_F(DesktopItemsTest, XfdesktopGridCellsByLabelFromTheLatestFile) {
   test::WriteFile(pcmanfm_ + "/default/desktop-items-0.conf", "[both.txt]\nx=40\ny=50\n");
   const auto list = OpenDesktopItemList();
   ASSERT_NE(list, nullptr);
+  // Column 2, row 1 of 128-pixel cells from an 8-pixel margin: (264, 136).
   const std::map<std::u16string, std::pair<int, int>> expected = {
-      {u"奇域", {8 + 2 * 128, 8 + 1 * 128}}, {u"notes.txt", {8, 8}}, {u"both.txt", {40, 50}}};
+      {u"奇域", {264, 136}}, {u"notes.txt", {8, 8}}, {u"both.txt", {40, 50}}};
   EXPECT_EQ(Read(*list), expected);
 }
 

@@ -14,6 +14,24 @@ namespace quorvel::test {
 pid_t Spawn(const std::vector<std::string>& argv, std::string* line = nullptr);
 // Ends `pid` (SIGTERM, then SIGKILL if it lingers) and reaps it.
 void End(pid_t pid);
+// A helper process, ended by its PID when the guard goes: also when a failed
+// assertion returns from the test early.
+class Helper {
+ public:
+  explicit Helper(const std::vector<std::string>& argv) : pid_(Spawn(argv)) {}
+  ~Helper() { Stop(); }
+  Helper(const Helper&) = delete;
+  Helper& operator=(const Helper&) = delete;
+  bool Running() const { return pid_ > 0; }
+  void Stop() {
+    End(pid_);
+    pid_ = -1;
+  }
+
+ private:
+  pid_t pid_;
+};
+
 // What a shell command prints on its standard output.
 std::string Output(const std::string& command);
 

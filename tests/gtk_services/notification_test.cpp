@@ -84,6 +84,8 @@ TEST(Balloon, WithoutANotificationServiceOneDebugLineAndNoHarm) {
   test::NotificationDaemon daemon;
   ASSERT_TRUE(daemon.Running());
   peer->ShowBalloon();
+  EXPECT_TRUE(WaitUntil([] { return std::atoi(Output("dunstctl count displayed").c_str()) >= 1; }))
+      << Output("dunstctl history");
   EXPECT_EQ(DebugLineCount(), lines_before + 1);
 }
 
@@ -121,8 +123,14 @@ TEST(OpenUrl, HandsTheAddressToTheDefaultBrowser) {
     return !opened.empty();
   }));
   EXPECT_EQ(opened, ToUtf8(url));
-  // A scheme nobody handles fails silently.
+  // A scheme nobody handles fails silently: no line, nothing launched.
+  const size_t lines_before = DebugLineCount();
   shell->OpenUrl(u"quorvel-unhandled://x");
+  EXPECT_EQ(DebugLineCount(), lines_before);
+  std::ifstream in(record);
+  std::string line, all;
+  while (std::getline(in, line)) all += line + "\n";
+  EXPECT_EQ(all, ToUtf8(url) + "\n");
 }
 
 }  // namespace

@@ -1,6 +1,8 @@
 #include <gtest/gtest.h>
 #include <gtk/gtk.h>
 
+#include <memory>
+#include <string>
 
 #include "tests/gtk_services/display_session.h"
 #include "platform/gtk/services/linux_services.h"
@@ -12,32 +14,52 @@ namespace {
 using test::Output;
 using test::WaitUntil;
 
-// A tray host at the bottom of the screen.
-pid_t StartTray() {
-  return test::Spawn({"trayer", "--edge", "bottom", "--widthtype", "pixel", "--width", "200", "--height", "32"});
+// A tray host at the bottom of the screen, ended when the guard goes.
+class Tray : public test::Helper {
+ public:
+  Tray() : Helper({"trayer", "--edge", "bottom", "--widthtype", "pixel", "--width", "200", "--height", "32"}) {}
+};
+
+std::string Trimmed(std::string text) {
+  while (!text.empty() && text.back() == '\n') text.pop_back();
+  return text;
 }
 
-// The tray's window id once it is ready for icons (shown, and owning the tray
-// selection), or "" after the bound. trayer lays itself out once more after
-// it shows, and an icon docked in that moment meets a socket window already
-// gone, so this waits a second more.
+// The windows inside the tray's window, as the X server lists them.
+std::string TrayTree(const std::string& tray_window) {
+  const std::string tree = Output("xwininfo -tree -id " + tray_window);
+  const size_t children = tree.find("child");
+  return children == std::string::npos ? "" : tree.substr(children);
+}
+
+// The tray's window id once it is ready for icons (shown, owning the tray
+// selection, and laid out: trayer lays itself out once more after it shows,
+// and an icon docked in that moment meets a socket window already gone), or
+// "" after the bound.
 std::string WaitForTray() {
-  std::string window;
+  std::string window, tree;
   const bool ready = WaitUntil([&] {
-    window = Output("xdotool search --onlyvisible --class trayer | head -n1");
-    while (!window.empty() && window.back() == '\n') window.pop_back();
-    return !window.empty() && DetectTrayHost() == TrayHost::XEmbed;
+    window = Trimmed(Output("xdotool search --onlyvisible --class trayer | head -n1"));
+    if (window.empty() || DetectTrayHost() != TrayHost::XEmbed) return false;
+    const std::string before = tree;
+    tree = TrayTree(window);
+    return !tree.empty() && tree == before;  // the same windows twice running
   });
-  if (!ready) return "";
-  WaitUntil([] { return false; }, 1);
-  return window;
+  return ready ? window : "";
+}
+
+// Whether a plug window of this program is shown: the icon, in a tray.
+bool IconShown() {
+  const std::string program = g_get_prgname();
+  return !Output("xdotool search --onlyvisible --classname '" + program + "'").empty();
 }
 
 TEST(TrayIcon, ShowsInAnXEmbedTrayAClickRestoresAndHidingRemovesIt) {
-  const pid_t tray = StartTray();
-  ASSERT_GT(tray, 0);
+  Tray tray;
+  ASSERT_TRUE(tray.Running());
   const std::string tray_window = WaitForTray();
   ASSERT_FALSE(tray_window.empty());
+  const std::string empty_tray = TrayTree(tray_window);
 
   TrayIcon icon;
   int restored = 0;
@@ -54,48 +76,43 @@ TEST(TrayIcon, ShowsInAnXEmbedTrayAClickRestoresAndHidingRemovesIt) {
   const std::string program = g_get_prgname();
   std::string embedded;
   const bool shown = WaitUntil([&] {
-    embedded = Output("xdotool search --onlyvisible --classname '" + program + "' | head -n1");
-    while (!embedded.empty() && embedded.back() == '\n') embedded.pop_back();
+    embedded = Trimmed(Output("xdotool search --onlyvisible --classname '" + program + "' | head -n1"));
     return !embedded.empty();
   });
+  EXPECT_TRUE(shown) << Output("xwininfo -tree -id " + tray_window);
   if (shown) {
     Output("xdotool mousemove --window " + embedded + " 4 4 click 1");
     EXPECT_TRUE(WaitUntil([&] { return restored > 0; }));
     // Hidden, the icon leaves the tray.
     icon.SetVisible(false);
     peer->VisibleChanged();
-    EXPECT_TRUE(WaitUntil([&] { return Output("xdotool search --onlyvisible --classname '" + program + "'").empty(); }));
+    EXPECT_TRUE(WaitUntil([] { return !IconShown(); }));
   }
   peer.reset();
-  WaitUntil([] { return false; }, 1);  // the tray's side of the icon's end
-  test::End(tray);
-  EXPECT_TRUE(shown) << Output("xwininfo -tree -id " + tray_window);
+  // The tray's side of the icon's end: its socket for the icon goes.
+  EXPECT_TRUE(WaitUntil([&] { return TrayTree(tray_window) == empty_tray; })) << TrayTree(tray_window);
 }
 
 // A desktop panel that restarts takes its tray with it: the icon waits for
 // the next tray, and the program goes on.
 TEST(TrayIcon, SurvivesItsTrayHostEnding) {
-  pid_t tray = StartTray();
-  ASSERT_GT(tray, 0);
+  auto tray = std::make_unique<Tray>();
+  ASSERT_TRUE(tray->Running());
   ASSERT_FALSE(WaitForTray().empty());
   TrayIcon icon;
   auto peer = MakeTrayIconPeer(icon);
   icon.SetVisible(true);
   peer->VisibleChanged();
-  const std::string program = g_get_prgname();
-  const auto embedded = [&] {
-    return !Output("xdotool search --onlyvisible --classname '" + program + "'").empty();
-  };
-  EXPECT_TRUE(WaitUntil(embedded));
+  EXPECT_TRUE(WaitUntil([] { return IconShown(); }));
   for (int round = 0; round < 3; ++round) {
-    test::End(tray);
-    WaitUntil([] { return false; }, 1);  // the icon's side of the tray's end
-    tray = StartTray();
+    tray.reset();
+    // The icon's side of the tray's end: it notices there is no tray.
+    EXPECT_TRUE(WaitUntil([] { return DetectTrayHost() != TrayHost::XEmbed && !IconShown(); })) << "round " << round;
+    tray = std::make_unique<Tray>();
     ASSERT_FALSE(WaitForTray().empty());
-    EXPECT_TRUE(WaitUntil(embedded)) << "round " << round;
+    EXPECT_TRUE(WaitUntil([] { return IconShown(); })) << "round " << round;
   }
   peer.reset();
-  test::End(tray);
 }
 
 }  // namespace

@@ -98,6 +98,7 @@ TEST_F(UrlCacheTest, EntriesFollowTheBufferProtocol) {
   Visit("http://cookies.quorvel.test/", "document.cookie = 'only=1; max-age=3600';");
   ASSERT_TRUE(WaitUntil([&] { return !Records(manager_).empty(); }));
   const std::string name = Records(manager_).begin()->first;
+  ASSERT_EQ(name, "quorvel.test");
 
   auto cache = MakeUrlCache(manager_);
   std::vector<std::byte> buffer(4);
@@ -106,8 +107,8 @@ TEST_F(UrlCacheTest, EntriesFollowTheBufferProtocol) {
   shell::UrlCache::Handle handle = nullptr;
   ASSERT_FALSE(cache->FindFirst(buffer, size, handle, error));
   EXPECT_EQ(error, shell::kErrorInsufficientBuffer);
-  const std::uint32_t needed = static_cast<std::uint32_t>(4 + (name.size() + 1) * 2);
-  EXPECT_EQ(size, needed);
+  // The entry type's 4 bytes, then the name's 12 letters and a zero in UTF-16.
+  EXPECT_EQ(size, 30u);
   EXPECT_EQ(handle, nullptr);
 
   buffer.assign(size, std::byte{0x5a});

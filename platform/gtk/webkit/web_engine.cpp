@@ -1,15 +1,13 @@
-#include "platform/gtk/web_engine.h"
+#include "platform/gtk/webkit/web_engine.h"
 
-#include <dirent.h>
 #include <sched.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
 #include <cstdio>
-#include <cstdlib>
-#include <cstring>
-#include <utility>
 #include <vector>
+
+#include "platform/gtk/engine_tuning.h"
 
 namespace quorvel::tk::gtk {
 
@@ -26,99 +24,16 @@ std::string Dir(const char* base) {
   return s;
 }
 
-// The engine choices, read once from QUORVEL_WEBKIT_TUNING (see the header).
-struct Tuning {
-  bool related_views = true;
-  WebKitCacheModel cache_model = WEBKIT_CACHE_MODEL_DOCUMENT_BROWSER;
-  int accelerate = -1;  // -1: decided by the machine (off without a GPU render node); 1: the engine's default
-  int dmabuf = -1;      // -1: decided by the machine (off without a GPU render node)
-  int sandbox = -1;     // -1: on where bubblewrap can start
-  int page_cache = 0;
-  unsigned memory_limit_mb = 0;
-  double memory_poll_s = 0;  // 0: WebKit's interval
-  std::vector<std::pair<std::string, bool>> features;  // WebKit features by identifier
-};
-
-bool Switch(const std::string& value, int& out) {
-  if (value == "on") out = 1;
-  else if (value == "off") out = 0;
-  else return false;
-  return true;
-}
-
-Tuning ReadTuning() {
-  Tuning t;
-  const char* env = std::getenv("QUORVEL_WEBKIT_TUNING");
-  if (env == nullptr) return t;
-  std::string text(env);
-  size_t start = 0;
-  while (start <= text.size()) {
-    size_t end = text.find(',', start);
-    if (end == std::string::npos) end = text.size();
-    const std::string item = text.substr(start, end - start);
-    start = end + 1;
-    if (item.empty()) continue;
-    const size_t eq = item.find('=');
-    const std::string key = item.substr(0, eq), value = eq == std::string::npos ? "" : item.substr(eq + 1);
-    int related = -1;
-    bool ok = true;
-    if (key == "related") {
-      ok = Switch(value, related);
-      if (ok) t.related_views = related == 1;
-    } else if (key == "cache") {
-      if (value == "viewer") t.cache_model = WEBKIT_CACHE_MODEL_DOCUMENT_VIEWER;
-      else if (value == "browser") t.cache_model = WEBKIT_CACHE_MODEL_DOCUMENT_BROWSER;
-      else if (value == "web") t.cache_model = WEBKIT_CACHE_MODEL_WEB_BROWSER;
-      else ok = false;
-    } else if (key == "accel") {
-      ok = Switch(value, t.accelerate);
-    } else if (key == "dmabuf") {
-      ok = Switch(value, t.dmabuf);
-    } else if (key == "sandbox") {
-      ok = Switch(value, t.sandbox);
-    } else if (key == "pagecache") {
-      ok = Switch(value, t.page_cache);
-    } else if (key.rfind("feature.", 0) == 0 && key.size() > 8) {
-      int on = -1;
-      ok = Switch(value, on);
-      if (ok) t.features.emplace_back(key.substr(8), on == 1);
-    } else if (key == "mempoll") {
-      char* rest = nullptr;
-      const double seconds = std::strtod(value.c_str(), &rest);
-      ok = !value.empty() && rest != nullptr && *rest == '\0' && seconds > 0 && seconds < 3600;
-      if (ok) t.memory_poll_s = seconds;
-    } else if (key == "memlimit") {
-      char* rest = nullptr;
-      const unsigned long mb = std::strtoul(value.c_str(), &rest, 10);
-      ok = !value.empty() && rest != nullptr && *rest == '\0' && mb > 0 && mb < 1u << 20;
-      if (ok) t.memory_limit_mb = static_cast<unsigned>(mb);
-    } else {
-      ok = false;
-    }
-    if (!ok) std::fprintf(stderr, "quorvel: QUORVEL_WEBKIT_TUNING: ignoring \"%s\"\n", item.c_str());
+WebKitCacheModel CacheModelOf(EngineTuning::CacheModel model) {
+  switch (model) {
+    case EngineTuning::CacheModel::DocumentViewer: return WEBKIT_CACHE_MODEL_DOCUMENT_VIEWER;
+    case EngineTuning::CacheModel::WebBrowser: return WEBKIT_CACHE_MODEL_WEB_BROWSER;
+    case EngineTuning::CacheModel::DocumentBrowser: break;
   }
-  return t;
+  return WEBKIT_CACHE_MODEL_DOCUMENT_BROWSER;
 }
 
-const Tuning& TheTuning() {
-  static const Tuning tuning = ReadTuning();
-  return tuning;
-}
 }  // namespace
-
-bool HasRenderNode() {
-  DIR* dir = opendir("/dev/dri");
-  if (dir == nullptr) return false;
-  bool found = false;
-  while (dirent* e = readdir(dir)) {
-    if (std::strncmp(e->d_name, "renderD", 7) == 0) {
-      const std::string path = std::string("/dev/dri/") + e->d_name;
-      if (access(path.c_str(), R_OK | W_OK) == 0) found = true;
-    }
-  }
-  closedir(dir);
-  return found;
-}
 
 bool SandboxUsable() {
   gchar* bwrap = g_find_program_in_path("bwrap");
@@ -132,15 +47,6 @@ bool SandboxUsable() {
   int status = 0;
   if (waitpid(child, &status, 0) != child) return false;
   return WIFEXITED(status) && WEXITSTATUS(status) == 0;
-}
-
-void PrepareWebEngineEnvironment() {
-  // Without a GPU, WebKit's DMA-BUF renderer falls back to Mesa's software
-  // rasteriser in both the UI and the web process (about 70 MiB more for one
-  // page); the shared-memory path draws the same pixels without it. A value
-  // the user set is kept.
-  const int dmabuf = TheTuning().dmabuf;
-  if (dmabuf == 0 || (dmabuf < 0 && !HasRenderNode())) setenv("WEBKIT_DISABLE_DMABUF_RENDERER", "1", 0);
 }
 
 WebKitWebsiteDataManager* LauncherWebsiteDataManager() {
@@ -160,7 +66,7 @@ WebKitWebsiteDataManager* LauncherWebsiteDataManager() {
 
 WebKitWebContext* LauncherWebContext() {
   if (g_context == nullptr) {
-    const Tuning& t = TheTuning();
+    const EngineTuning& t = TheEngineTuning();
     WebKitMemoryPressureSettings* pressure = nullptr;
     if (t.memory_limit_mb > 0) {
       // The web process starts releasing caches above the limit; it is
@@ -181,7 +87,7 @@ WebKitWebContext* LauncherWebContext() {
     // The launcher shows a few pages and reloads them rarely: a medium cache
     // keeps the disk cache (the game's assets) without the browser-sized
     // memory cache.
-    webkit_web_context_set_cache_model(g_context, t.cache_model);
+    webkit_web_context_set_cache_model(g_context, CacheModelOf(t.cache_model));
     // Pages are the publisher's, not ours: confine the web process where
     // the kernel lets bubblewrap do it.
     webkit_web_context_set_sandbox_enabled(g_context, t.sandbox < 0 ? SandboxUsable() : t.sandbox == 1);
@@ -194,7 +100,7 @@ WebKitSettings* LauncherWebSettings() {
     g_settings = webkit_settings_new();
     // Software compositing without a GPU: accelerated compositing would run
     // on Mesa's software rasteriser, slower and heavier.
-    const Tuning& t = TheTuning();
+    const EngineTuning& t = TheEngineTuning();
     if (t.accelerate == 0 || (t.accelerate < 0 && !HasRenderNode()))
       webkit_settings_set_hardware_acceleration_policy(g_settings, WEBKIT_HARDWARE_ACCELERATION_POLICY_NEVER);
     // Neither view ever goes back in its history (going back to the server
@@ -226,7 +132,7 @@ WebKitSettings* LauncherWebSettings() {
 
 WebKitWebView* NewLauncherWebView(WebKitUserContentManager* content) {
   WebKitWebView* view;
-  if (!g_views.empty() && TheTuning().related_views) {
+  if (!g_views.empty() && TheEngineTuning().related_views) {
     view = WEBKIT_WEB_VIEW(g_object_new(WEBKIT_TYPE_WEB_VIEW, "related-view", g_views.front(), "settings",
                                         LauncherWebSettings(), "user-content-manager", content, nullptr));
   } else {

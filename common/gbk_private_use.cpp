@@ -1,0 +1,80 @@
+#include "common/gbk_private_use.h"
+
+namespace quorvel {
+namespace {
+
+// Measured against Windows' own conversion of code page 936: every pair it
+// decodes to the private use area, and back.
+constexpr GbkPrivateUseBlock kBlocks[] = {
+    // The user-defined areas.
+    {0xAA, 0xAF, 0xA1, 0xFE, 0xE000},
+    {0xF8, 0xFE, 0xA1, 0xFE, 0xE234},
+    {0xA1, 0xA7, 0x40, 0xA0, 0xE4C6},
+    // Unassigned cells of the symbol rows, and of the last rows.
+    {0xA2, 0xA2, 0xAB, 0xB0, 0xE766},
+    {0xA2, 0xA2, 0xE3, 0xE4, 0xE76C},
+    {0xA2, 0xA2, 0xEF, 0xF0, 0xE76E},
+    {0xA2, 0xA2, 0xFD, 0xFE, 0xE770},
+    {0xA4, 0xA4, 0xF4, 0xFE, 0xE772},
+    {0xA5, 0xA5, 0xF7, 0xFE, 0xE77D},
+    {0xA6, 0xA6, 0xB9, 0xC0, 0xE785},
+    {0xA6, 0xA6, 0xD9, 0xDF, 0xE78D},
+    {0xA6, 0xA6, 0xEC, 0xED, 0xE794},
+    {0xA6, 0xA6, 0xF3, 0xF3, 0xE796},
+    {0xA6, 0xA6, 0xF6, 0xFE, 0xE797},
+    {0xA7, 0xA7, 0xC2, 0xD0, 0xE7A0},
+    {0xA7, 0xA7, 0xF2, 0xFE, 0xE7AF},
+    {0xA8, 0xA8, 0x96, 0xA0, 0xE7BC},
+    {0xA8, 0xA8, 0xBC, 0xBC, 0xE7C7},
+    {0xA8, 0xA8, 0xBF, 0xBF, 0xE7C8},
+    {0xA8, 0xA8, 0xC1, 0xC4, 0xE7C9},
+    {0xA8, 0xA8, 0xEA, 0xFE, 0xE7CD},
+    {0xA9, 0xA9, 0x58, 0x58, 0xE7E2},
+    {0xA9, 0xA9, 0x5B, 0x5B, 0xE7E3},
+    {0xA9, 0xA9, 0x5D, 0x5F, 0xE7E4},
+    {0xA9, 0xA9, 0x89, 0x95, 0xE7E7},
+    {0xA9, 0xA9, 0x97, 0xA3, 0xE7F4},
+    {0xA9, 0xA9, 0xF0, 0xFE, 0xE801},
+    {0xD7, 0xD7, 0xFA, 0xFE, 0xE810},
+    {0xFE, 0xFE, 0x50, 0xA0, 0xE815},
+};
+
+int TrailIndex(const GbkPrivateUseBlock& block, unsigned char trail) {
+  return trail - block.trail_first - (trail > 0x7F && block.trail_first < 0x7F ? 1 : 0);
+}
+
+int RowLength(const GbkPrivateUseBlock& block) { return TrailIndex(block, block.trail_last) + 1; }
+
+int CellCount(const GbkPrivateUseBlock& block) {
+  return RowLength(block) * (block.lead_last - block.lead_first + 1);
+}
+
+}  // namespace
+
+std::span<const GbkPrivateUseBlock> GbkPrivateUseBlocks() { return kBlocks; }
+
+std::optional<char16_t> GbkPairToPrivateUse(GbkPair pair) {
+  if (pair.trail == 0x7F) return std::nullopt;
+  for (const auto& block : kBlocks) {
+    if (pair.lead < block.lead_first || pair.lead > block.lead_last) continue;
+    if (pair.trail < block.trail_first || pair.trail > block.trail_last) continue;
+    const int index = (pair.lead - block.lead_first) * RowLength(block) + TrailIndex(block, pair.trail);
+    return static_cast<char16_t>(block.first + index);
+  }
+  return std::nullopt;
+}
+
+std::optional<GbkPair> PrivateUseToGbkPair(char16_t c) {
+  for (const auto& block : kBlocks) {
+    if (c < block.first || c >= block.first + CellCount(block)) continue;
+    const int index = c - block.first;
+    const int row_length = RowLength(block);
+    int trail = block.trail_first + index % row_length;
+    if (block.trail_first < 0x7F && trail >= 0x7F) ++trail;  // skip 0x7F
+    return GbkPair{static_cast<unsigned char>(block.lead_first + index / row_length),
+                   static_cast<unsigned char>(trail)};
+  }
+  return std::nullopt;
+}
+
+}  // namespace quorvel

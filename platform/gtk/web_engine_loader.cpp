@@ -1,0 +1,146 @@
+#include "platform/gtk/web_engine_loader.h"
+
+#include <gmodule.h>
+
+#include <algorithm>
+#include <cstdio>
+#include <string>
+#include <vector>
+
+#include "platform/gtk/pictures.h"
+
+namespace quorvel::tk::gtk {
+
+namespace {
+
+// Views in windows that are never shown still get their engine: the launcher
+// creates the game window's view hidden, and a test may never show one.
+constexpr guint kOpenWithoutFrameMs = 1000;
+// A window that is mapped but slow to paint (a busy machine) is waited for,
+// but not for ever.
+constexpr int kMostFrameWaits = 5;
+
+struct LoaderState {
+  bool opened = false;  // tried, successfully or not
+  const engine::Module* module = nullptr;
+  std::vector<EngineWaiter*> waiters;  // in the order they asked
+  guint open_source = 0;               // the pending open, idle or timer
+  int frame_waits = 0;                 // timer periods spent waiting for a frame
+};
+
+LoaderState& State() {
+  static LoaderState state;
+  return state;
+}
+
+// Where the module may lie: beside the program (the build tree and a
+// bundle), in the engine folder beside it (the installed layout: a shared
+// object of a folder right under /usr/lib would be taken for a system
+// library), in the installed library folder, and where this build put it.
+std::vector<std::string> ModuleCandidates() {
+  const std::string dir = ExecutableDirectory();
+  std::vector<std::string> paths{dir + "/" QUORVEL_ENGINE_MODULE_NAME, dir + "/engine/" QUORVEL_ENGINE_MODULE_NAME,
+                                 dir + "/../lib/quorvel/" QUORVEL_ENGINE_MODULE_NAME};
+#ifdef QUORVEL_BUILT_ENGINE_MODULE
+  paths.emplace_back(QUORVEL_BUILT_ENGINE_MODULE);
+#endif
+  return paths;
+}
+
+const engine::Module* OpenModule() {
+  std::string why = "not found";
+  for (const std::string& path : ModuleCandidates()) {
+    if (!g_file_test(path.c_str(), G_FILE_TEST_EXISTS)) continue;
+    // Local binding: the module's own copies of shared helpers stay its own.
+    GModule* module = g_module_open(path.c_str(), G_MODULE_BIND_LOCAL);
+    if (module == nullptr) {
+      why = g_module_error();
+      continue;
+    }
+    gpointer symbol = nullptr;
+    if (!g_module_symbol(module, engine::kEntryName, &symbol) || symbol == nullptr) {
+      why = path + ": no entry point";
+      g_module_close(module);
+      continue;
+    }
+    const engine::Module* entry = reinterpret_cast<engine::EntryFunction>(symbol)();
+    if (entry == nullptr || entry->abi != engine::kModuleAbi) {
+      why = path + ": built for another version of the launcher";
+      g_module_close(module);
+      continue;
+    }
+    // WebKit cannot be unloaded.
+    g_module_make_resident(module);
+    return entry;
+  }
+  std::fprintf(stderr, "quorvel: the web engine module %s cannot be opened: %s\n", QUORVEL_ENGINE_MODULE_NAME,
+               why.c_str());
+  return nullptr;
+}
+
+void OpenAndTell() {
+  LoaderState& state = State();
+  if (state.open_source != 0) {
+    g_source_remove(state.open_source);
+    state.open_source = 0;
+  }
+  if (state.opened) return;
+  state.opened = true;
+  state.module = OpenModule();
+  // In the order the views were made; a view made while another is told
+  // finds the engine open and is told at once.
+  while (!state.waiters.empty()) {
+    EngineWaiter* next = state.waiters.front();
+    state.waiters.erase(state.waiters.begin());
+    next->EngineReady(state.module);
+  }
+}
+
+void ScheduleOpen(guint delay_ms) {
+  LoaderState& state = State();
+  if (state.opened) return;
+  if (state.open_source != 0) {
+    if (delay_ms != 0) return;  // something sooner is already on its way
+    g_source_remove(state.open_source);
+  }
+  auto open = [](gpointer timer) -> gboolean {
+    LoaderState& state = State();
+    const bool awaiting = std::any_of(state.waiters.begin(), state.waiters.end(),
+                                      [](const EngineWaiter* w) { return w->AwaitingFrame(); });
+    if (timer != nullptr && awaiting && ++state.frame_waits < kMostFrameWaits) return G_SOURCE_CONTINUE;
+    state.open_source = 0;
+    OpenAndTell();
+    return G_SOURCE_REMOVE;
+  };
+  // After a frame: at low priority, behind GDK's own painting and flushing,
+  // so that the frame is on screen before the engine holds the UI thread.
+  state.open_source = delay_ms == 0 ? g_idle_add_full(G_PRIORITY_LOW, open, nullptr, nullptr)
+                                    : g_timeout_add(delay_ms, open, GINT_TO_POINTER(1));
+}
+
+}  // namespace
+
+void WaitForEngine(EngineWaiter& waiter) {
+  LoaderState& state = State();
+  if (state.opened) {
+    waiter.EngineReady(state.module);
+    return;
+  }
+  state.waiters.push_back(&waiter);
+  ScheduleOpen(kOpenWithoutFrameMs);
+}
+
+void StopWaitingForEngine(EngineWaiter& waiter) { std::erase(State().waiters, &waiter); }
+
+void FrameShown() {
+  if (!State().opened && !State().waiters.empty()) ScheduleOpen(0);
+}
+
+const engine::Module* WebEngineNow() {
+  OpenAndTell();
+  return State().module;
+}
+
+bool WebEngineOpened() { return State().opened; }
+
+}  // namespace quorvel::tk::gtk

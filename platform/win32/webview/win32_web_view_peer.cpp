@@ -1,0 +1,89 @@
+#include "platform/win32/webview/win32_web_view_peer.h"
+
+#include "platform/win32/web_view_factory.h"
+#include "platform/win32/webview/browser_emulation.h"
+#include "platform/win32/window_handles.h"
+#include "toolkit/backend.h"
+
+namespace quorvel::tk::win32 {
+
+namespace {
+// EnumChildWindows callbacks (stdcall; they cannot be lambdas here).
+BOOL CALLBACK TagAsPage(HWND hwnd, LPARAM page) {
+  TagWindow(hwnd, static_cast<WindowHandle>(page));
+  return TRUE;
+}
+BOOL CALLBACK Untag(HWND hwnd, LPARAM) {
+  UntagWindow(hwnd);
+  return TRUE;
+}
+}  // namespace
+
+Win32WebViewPeer::Win32WebViewPeer(web::WebBrowser& browser)
+    : Win32WebViewPeerBase(browser), adapter_(browser), token_(std::make_shared<Win32WebViewPeer*>(this)) {
+  adapter_.SetNativeWindowLookup(&WindowOfHandle);
+  adapter_.SetAfterPageEvent([this] { TagPageWindows(); });
+}
+
+Win32WebViewPeer::~Win32WebViewPeer() {
+  *token_ = nullptr;
+  adapter_.Detach();
+  UntagPageWindows();
+  // The control goes before its window (the host, which the base destroys).
+  control_.reset();
+}
+
+std::optional<LRESULT> Win32WebViewPeer::HostMessage(UINT message, WPARAM, LPARAM) {
+  if (message == WM_PAINT && !creation_asked_) {
+    creation_asked_ = true;
+    // The window's artwork first: the top-level window paints now if it has
+    // not yet, and the control is created from the message loop right after.
+    if (HWND top = GetAncestor(Host(), GA_ROOT)) UpdateWindow(top);
+    CurrentBackend().PostToUiThread([token = token_] {
+      if (Win32WebViewPeer* peer = *token) peer->CreateControl();
+    });
+  }
+  return std::nullopt;
+}
+
+void Win32WebViewPeer::CreateControl() {
+  if (control_) return;
+  EnsureNewestDocumentMode();
+  control_ = std::make_unique<ActiveXBrowser>(static_cast<SiteOwner&>(*this));
+  TagPageWindows();
+  adapter_.Attach(*control_);
+}
+
+RECT Win32WebViewPeer::SiteRect() {
+  RECT r{0, 0, 0, 0};
+  GetClientRect(Host(), &r);
+  return r;
+}
+
+void Win32WebViewPeer::HostResized(int, int) {
+  if (control_) control_->Relayout();
+}
+
+HWND Win32WebViewPeer::FocusTarget() const {
+  if (!control_) return Host();
+  // The page's own window takes the keys once there is one.
+  HWND deepest = control_->InPlaceWindow();
+  if (deepest == nullptr) return Host();
+  while (HWND child = GetWindow(deepest, GW_CHILD)) deepest = child;
+  return deepest;
+}
+
+void Win32WebViewPeer::TagPageWindows() {
+  // Tagging again is harmless; the windows appear one by one.
+  EnumChildWindows(Host(), &TagAsPage, static_cast<LPARAM>(Browser().PageHandle()));
+}
+
+void Win32WebViewPeer::UntagPageWindows() {
+  EnumChildWindows(Host(), &Untag, 0);
+}
+
+std::unique_ptr<web::WebViewPeer> MakeWebViewPeer(web::WebBrowser& browser) {
+  return std::make_unique<Win32WebViewPeer>(browser);
+}
+
+}  // namespace quorvel::tk::win32

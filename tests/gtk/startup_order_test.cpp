@@ -1,0 +1,208 @@
+// The order of start-up, in a process of its own that does not link WebKit:
+// a window with artwork and a web view is mapped and painted before WebKit
+// is loaded or any web process exists, and the navigations asked for
+// before then (a blank page, then the server list) complete in that order.
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <fstream>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include <gtk/gtk.h>
+
+#include "common/ansi_text.h"
+#include "platform/gtk/engine_tuning.h"
+#include "platform/gtk/form_peer.h"
+#include "platform/gtk/gtk_backend.h"
+#include "platform/gtk/pictures.h"
+#include "platform/gtk/web_engine_loader.h"
+#include "platform/gtk/web_engine_module.h"
+#include "toolkit/application.h"
+#include "toolkit/controls.h"
+#include "toolkit/form.h"
+#include "toolkit/web_browser.h"
+
+namespace quorvel::tk::gtk {
+namespace {
+
+std::string g_temp;
+
+bool PumpUntil(const std::function<bool()>& done, int timeout_ms) {
+  const gint64 end = g_get_monotonic_time() + gint64(timeout_ms) * 1000;
+  while (!done()) {
+    if (g_get_monotonic_time() > end) return false;
+    if (!g_main_context_iteration(nullptr, FALSE)) g_usleep(1000);
+  }
+  return true;
+}
+
+Color ScreenPixel(int x, int y) {
+  GdkPixbuf* pb = gdk_pixbuf_get_from_window(gdk_get_default_root_window(), x, y, 1, 1);
+  if (pb == nullptr) return {};
+  const guchar* p = gdk_pixbuf_get_pixels(pb);
+  Color c{p[0], p[1], p[2]};
+  g_object_unref(pb);
+  return c;
+}
+
+bool WebKitLoaded() {
+  std::ifstream maps("/proc/self/maps");
+  std::string line;
+  while (std::getline(maps, line))
+    if (line.find("libwebkit2gtk") != std::string::npos) return true;
+  return false;
+}
+
+// WebKit's processes (web, network) among this process's descendants.
+int WebKitProcesses() {
+  auto parent_of = [](const std::string& pid) -> long {
+    std::ifstream stat("/proc/" + pid + "/stat");
+    std::string line;
+    std::getline(stat, line);
+    const auto close = line.rfind(')');
+    if (close == std::string::npos) return 0;
+    std::istringstream rest(line.substr(close + 2));
+    char state;
+    long ppid = 0;
+    rest >> state >> ppid;
+    return ppid;
+  };
+  int found = 0;
+  GDir* proc = g_dir_open("/proc", 0, nullptr);
+  while (const gchar* name = g_dir_read_name(proc)) {
+    if (std::atol(name) <= 0) continue;
+    std::ifstream comm(std::string("/proc/") + name + "/comm");
+    std::string c;
+    std::getline(comm, c);
+    if (c.rfind("WebKit", 0) != 0) continue;
+    for (long p = parent_of(name); p > 1; p = parent_of(std::to_string(p)))
+      if (p == getpid()) {
+        ++found;
+        break;
+      }
+  }
+  g_dir_close(proc);
+  return found;
+}
+
+std::string WritePng(const std::string& name, Color fill) {
+  cairo_surface_t* s = cairo_image_surface_create(CAIRO_FORMAT_ARGB32, 40, 40);
+  cairo_t* cr = cairo_create(s);
+  cairo_set_source_rgb(cr, fill.r / 255.0, fill.g / 255.0, fill.b / 255.0);
+  cairo_paint(cr);
+  cairo_destroy(cr);
+  const std::string path = g_temp + "/" + name;
+  cairo_surface_write_to_png(s, path.c_str());
+  cairo_surface_destroy(s);
+  return path;
+}
+
+// What the screen and the process held just after the window's first frame.
+struct FirstFrame {
+  bool seen = false;
+  Color artwork, panel;
+  bool engine_opened = true, webkit_loaded = true;
+  int webkit_processes = -1;
+  const std::vector<std::string>* navigated = nullptr;
+  size_t navigations = 99;  // completed by then
+};
+
+TEST(StartupOrder, WindowIsPaintedBeforeTheEngineAndTheListFollowsTheBlankPage) {
+  constexpr Color kArtwork{200, 40, 40};
+  Form form;
+  form.SetBounds(60, 60, 400, 300);
+  Image artwork(&form);
+  artwork.SetBounds(0, 0, 400, 300);
+  artwork.SetStretch(true);
+  artwork.SetPicture(LoadPictureFile(WritePng("artwork.png", kArtwork), "artwork.png"));
+  Panel panel(&form);
+  panel.SetBounds(100, 80, 200, 150);
+  web::WebBrowser browser(&panel);
+  browser.SetBounds(-2, -2, 206, 156);
+  std::vector<std::string> navigated;
+  browser.OnNavigateComplete2 = [&](Control&, web::FrameRef, const std::u16string& url) {
+    navigated.push_back(ToUtf8(url));
+  };
+
+  // As the entry window's creation does: both asked for before the loop runs.
+  const std::string list = "file://" + g_temp + "/list.html";
+  std::ofstream(g_temp + "/list.html") << "<title>list</title><body style='background:#123456'>list</body>";
+  browser.Navigate(u"about:blank");
+  browser.Navigate(FromUtf8(list));
+  EXPECT_TRUE(browser.Busy());
+  EXPECT_EQ(browser.GetDocument(), nullptr);
+
+  // Right after the first frame has been drawn and flushed (GDK paints at a
+  // higher priority than this check, the engine opens at a lower one).
+  FirstFrame first;
+  first.navigated = &navigated;
+  form.Show();
+  GtkWidget* window = GTK_WIDGET(WindowOf(&form));
+  auto after_draw = +[](GtkWidget*, cairo_t*, gpointer data) -> gboolean {
+    auto* f = static_cast<FirstFrame*>(data);
+    if (f->seen) return FALSE;
+    g_idle_add_full(
+        G_PRIORITY_DEFAULT_IDLE + 50,
+        [](gpointer data) -> gboolean {
+          auto* f = static_cast<FirstFrame*>(data);
+          if (f->seen) return G_SOURCE_REMOVE;
+          gdk_display_sync(gdk_display_get_default());
+          f->seen = true;
+          f->artwork = ScreenPixel(60 + 20, 60 + 20);
+          f->panel = ScreenPixel(60 + 200, 60 + 150);
+          f->engine_opened = WebEngineOpened();
+          f->webkit_loaded = WebKitLoaded();
+          f->webkit_processes = WebKitProcesses();
+          f->navigations = f->navigated->size();
+          return G_SOURCE_REMOVE;
+        },
+        f, nullptr);
+    return FALSE;
+  };
+  g_signal_connect_after(window, "draw", G_CALLBACK(after_draw), &first);
+  ASSERT_TRUE(PumpUntil([&] { return first.seen; }, 10000));
+  EXPECT_EQ(first.artwork, kArtwork);
+  EXPECT_EQ(first.panel, (Color{engine::kDark.r, engine::kDark.g, engine::kDark.b}));
+  EXPECT_FALSE(first.engine_opened);
+  EXPECT_FALSE(first.webkit_loaded);
+  EXPECT_EQ(first.webkit_processes, 0);
+  EXPECT_EQ(first.navigations, 0u);
+
+  // Then the engine, and what was asked for, in its order.
+  ASSERT_TRUE(PumpUntil([&] { return navigated.size() >= 2; }, 20000));
+  EXPECT_EQ(navigated, (std::vector<std::string>{"about:blank", list}));
+  EXPECT_TRUE(WebKitLoaded());
+  EXPECT_TRUE(PumpUntil([&] { return ScreenPixel(60 + 200, 60 + 150) == Color{0x12, 0x34, 0x56}; }, 10000));
+  g_signal_handlers_disconnect_by_data(window, &first);
+}
+
+}  // namespace
+}  // namespace quorvel::tk::gtk
+
+int main(int argc, char** argv) {
+  using namespace quorvel::tk::gtk;
+  testing::InitGoogleTest(&argc, argv);
+  char templ[] = "/tmp/quorvel-gtk-startup-XXXXXX";
+  g_temp = mkdtemp(templ);
+  setenv("XDG_DATA_HOME", (g_temp + "/data").c_str(), 1);
+  setenv("XDG_CACHE_HOME", (g_temp + "/cache").c_str(), 1);
+  gdk_set_allowed_backends("x11");
+  PrepareWebEngineEnvironment();
+  if (!gtk_init_check(&argc, &argv)) {
+    std::fputs("this test needs an X display (run it through run_under_display.sh)\n", stderr);
+    return 1;
+  }
+  int code;
+  {
+    GtkBackend backend;
+    quorvel::tk::SetCurrentBackend(&backend);
+    quorvel::tk::Application application;
+    code = RUN_ALL_TESTS();
+    quorvel::tk::SetCurrentBackend(nullptr);
+  }
+  const std::string cleanup = "rm -rf '" + g_temp + "'";
+  if (std::system(cleanup.c_str()) != 0) std::fputs("could not remove the test directory\n", stderr);
+  return code;
+}
