@@ -75,9 +75,12 @@ TEST(MessageFilter, SeesCtrlNAndRightPressesBeforeTheWindowAndSwallowsThem) {
   form.Show();
   ASSERT_TRUE(PumpUntil([&] { return IsWindowVisible(WindowOf(&form)) != FALSE; }));
   HWND edit_window = WindowOfHandle(edit.Handle());
-  HWND page_window = WindowOfHandle(browser.PageHandle());
   ASSERT_NE(edit_window, nullptr);
-  ASSERT_NE(page_window, nullptr);
+  // The engine puts its windows in the host once the host has painted.
+  ASSERT_TRUE(PumpUntil([&] { return WindowOfHandle(browser.PageHandle()) != nullptr; }, 10000));
+  const int page_x = 150 + 10 + 200, page_y = 150 + 50 + 100;
+  HWND page_window = WindowFromPoint({page_x, page_y});
+  ASSERT_EQ(HandleOfWindow(page_window), browser.PageHandle());
   Spy edit_spy(edit_window), page_spy(page_window);
   SetForegroundWindow(WindowOf(&form));
   SetFocus(edit_window);
@@ -106,7 +109,7 @@ TEST(MessageFilter, SeesCtrlNAndRightPressesBeforeTheWindowAndSwallowsThem) {
 
   // A right press inside the page is seen with the page's handle and kept
   // from it; the release passes.
-  MovePointer(150 + 10 + 200, 150 + 50 + 100);
+  MovePointer(page_x, page_y);
   Xdotool("click 3");
   EXPECT_TRUE(PumpUntil([&] { return saw(WM_RBUTTONUP, browser.PageHandle()) == 1; }));
   EXPECT_EQ(saw(WM_RBUTTONDOWN, browser.PageHandle()), 1);
