@@ -21,9 +21,11 @@ run_preset clang
 run_preset asan
 run_preset tsan
 
-# Every run of the Windows tests starts from a fresh Wine prefix.
+# Every run of the Windows tests starts from fresh Wine prefixes.
 windows_start=$SECONDS
-./tools/wine/reset.sh build/windows/wine
+for prefix in build/windows/wine*; do
+  [ -e "$prefix" ] && ./tools/wine/reset.sh "$prefix"
+done
 run_preset windows
 echo "=== windows: built and tested in $((SECONDS - windows_start)) s"
 

@@ -2,6 +2,7 @@
 // event lines, the port climb and the lifecycle.
 #include "commands/command_server.h"
 
+#include <asio.hpp>
 #include <gtest/gtest.h>
 
 #include "commands/command_message.h"

@@ -1,5 +1,6 @@
 #include "loopback_client.h"
 
+#include <asio.hpp>
 #include <gtest/gtest.h>
 
 #include <thread>
@@ -12,26 +13,33 @@
 
 namespace quorvel::commands::testing {
 
-LoopbackClient::LoopbackClient(std::uint16_t port) {
-  socket_.connect({asio::ip::make_address_v4("127.0.0.1"), port});
+struct LoopbackClient::Connection {
+  asio::io_context io;
+  asio::ip::tcp::socket socket{io};
+};
+
+LoopbackClient::LoopbackClient(std::uint16_t port) : connection_(std::make_unique<Connection>()) {
+  connection_->socket.connect({asio::ip::make_address_v4("127.0.0.1"), port});
 }
 
-void LoopbackClient::Send(std::string_view bytes) { asio::write(socket_, asio::buffer(bytes)); }
+LoopbackClient::~LoopbackClient() = default;
+
+void LoopbackClient::Send(std::string_view bytes) { asio::write(connection_->socket, asio::buffer(bytes)); }
 
 std::string LoopbackClient::Read(std::size_t count) {
   std::string data(count, '\0');
   std::size_t got = 0;
   asio::error_code result = asio::error::would_block;
-  asio::async_read(socket_, asio::buffer(data), [&](const asio::error_code& ec, std::size_t n) {
+  asio::async_read(connection_->socket, asio::buffer(data), [&](const asio::error_code& ec, std::size_t n) {
     result = ec;
     got = n;
   });
-  io_.restart();
-  io_.run_for(kGuard);
+  connection_->io.restart();
+  connection_->io.run_for(kGuard);
   if (result == asio::error::would_block) {
-    socket_.cancel();
-    io_.restart();
-    io_.run();
+    connection_->socket.cancel();
+    connection_->io.restart();
+    connection_->io.run();
     ADD_FAILURE() << "timed out waiting for " << count << " bytes";
   } else if (result) {
     ADD_FAILURE() << "connection ended after " << got << " of " << count << " bytes: " << result.message();
@@ -46,7 +54,7 @@ std::string LoopbackClient::ReadUntilClosed() {
   std::function<void()> read_more;
   char chunk[65536];
   read_more = [&] {
-    socket_.async_read_some(asio::buffer(chunk), [&](const asio::error_code& ec, std::size_t n) {
+    connection_->socket.async_read_some(asio::buffer(chunk), [&](const asio::error_code& ec, std::size_t n) {
       data.append(chunk, n);
       if (ec) {
         closed = true;
@@ -56,12 +64,12 @@ std::string LoopbackClient::ReadUntilClosed() {
     });
   };
   read_more();
-  io_.restart();
-  io_.run_for(kGuard);
+  connection_->io.restart();
+  connection_->io.run_for(kGuard);
   if (!closed) {
-    socket_.cancel();
-    io_.restart();
-    io_.run();
+    connection_->socket.cancel();
+    connection_->io.restart();
+    connection_->io.run();
     ADD_FAILURE() << "the server did not close the connection";
   }
   return data;
@@ -69,7 +77,7 @@ std::string LoopbackClient::ReadUntilClosed() {
 
 void LoopbackClient::Close() {
   asio::error_code ignored;
-  socket_.close(ignored);
+  connection_->socket.close(ignored);
 }
 
 CommandServerEvents Recorder::Events() {

@@ -2,11 +2,11 @@
 // Blocking-style loopback clients and an event recorder for the server tests.
 // Every wait has a generous deadline so that a faulty server fails the test
 // instead of hanging it.
-#include <asio.hpp>
 #include <chrono>
 #include <condition_variable>
 #include <cstdint>
 #include <functional>
+#include <memory>
 #include <mutex>
 #include <optional>
 #include <string>
@@ -21,6 +21,7 @@ inline constexpr auto kGuard = std::chrono::seconds(30);
 class LoopbackClient {
  public:
   explicit LoopbackClient(std::uint16_t port);
+  ~LoopbackClient();
   void Send(std::string_view bytes);
   // Exactly `count` bytes; fails the test on a time-out or an early close.
   std::string Read(std::size_t count);
@@ -29,8 +30,11 @@ class LoopbackClient {
   void Close();
 
  private:
-  asio::io_context io_;
-  asio::ip::tcp::socket socket_{io_};
+  // The socket and its I/O context stay out of this header: the window
+  // tests include it beside the toolkit's message names, which the system
+  // headers that asio brings on Windows define as macros.
+  struct Connection;
+  std::unique_ptr<Connection> connection_;
 };
 
 struct Balloon {

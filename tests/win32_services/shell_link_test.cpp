@@ -2,7 +2,7 @@
 // back through it.
 #include <gtest/gtest.h>
 
-#include <windows.h>
+#include "platform/win32/windows_api.h"
 #include <shlobj.h>
 
 #include <filesystem>

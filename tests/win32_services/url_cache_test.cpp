@@ -2,7 +2,7 @@
 // CreateUrlCacheEntryW and CommitUrlCacheEntryW, as a fetch would make them.
 #include <gtest/gtest.h>
 
-#include <windows.h>
+#include "platform/win32/windows_api.h"
 #include <wininet.h>
 
 #include <string>

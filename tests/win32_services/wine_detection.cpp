@@ -1,6 +1,6 @@
 #include "wine_detection.h"
 
-#include <windows.h>
+#include "platform/win32/windows_api.h"
 
 namespace quorvel::tk::win32::testing {
 

@@ -3,7 +3,7 @@
 // the reading of its items through memory blocks reserved there.
 #include <memory>
 
-#include <windows.h>
+#include "platform/win32/windows_api.h"
 
 #include "shell/desktop_icon_locator.h"
 

@@ -5,7 +5,7 @@
 #include <cstdint>
 #include <utility>
 
-#include <windows.h>
+#include "platform/win32/windows_api.h"
 
 namespace quorvel::tk::win32 {
 

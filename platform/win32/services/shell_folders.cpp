@@ -1,6 +1,6 @@
 #include "platform/win32/services/shell_folders.h"
 
-#include <windows.h>
+#include "platform/win32/windows_api.h"
 #include <shlobj.h>
 
 #include "platform/win32/com_ptr.h"

@@ -1,6 +1,6 @@
 // Shell services on Windows: the module's path, the shell's special folders,
 // shell links, ShellExecuteW and the shell's show-desktop.
-#include <windows.h>
+#include "platform/win32/windows_api.h"
 #include <shellapi.h>
 #include <shlobj.h>
 

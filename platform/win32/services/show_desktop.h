@@ -1,7 +1,7 @@
 #pragma once
 // Minimising every window so that the desktop shows, through the shell's
 // automation object.
-#include <windows.h>
+#include "platform/win32/windows_api.h"
 
 namespace quorvel::tk::win32 {
 

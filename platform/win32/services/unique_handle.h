@@ -2,7 +2,7 @@
 // Ownership of a kernel handle: closed once, on every path.
 #include <utility>
 
-#include <windows.h>
+#include "platform/win32/windows_api.h"
 
 namespace quorvel::tk::win32 {
 

@@ -1,6 +1,6 @@
 // The URL cache walk over WinINet's cache: the entries are the records the
 // cache writes, INTERNET_CACHE_ENTRY_INFOW, into the walk's buffer.
-#include <windows.h>
+#include "platform/win32/windows_api.h"
 #include <wininet.h>
 
 #include <algorithm>
