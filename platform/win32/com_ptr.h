@@ -5,8 +5,6 @@
 #include <cassert>
 #include <utility>
 
-#include "platform/win32/windows_api.h"
-
 #include <unknwn.h>
 
 namespace quorvel::tk::win32 {

@@ -3,6 +3,7 @@
 #include <exception>
 #include <mutex>
 #include <set>
+#include <utility>
 
 #include "platform/win32/win32_error.h"
 
@@ -18,8 +19,13 @@ void NativeWindow::CreateNative(const wchar_t* class_name, DWORD ex_style, DWORD
 }
 
 void NativeWindow::DestroyNative() {
-  if (hwnd_ != nullptr) DestroyWindow(hwnd_);  // WM_NCDESTROY clears hwnd_
-  hwnd_ = nullptr;
+  HWND hwnd = std::exchange(hwnd_, nullptr);
+  if (hwnd == nullptr) return;
+  // Forgotten first: the messages of the window's destruction reach only
+  // DefWindowProcW, never an object (or the control behind it) that is
+  // itself being destroyed.
+  SetWindowLongPtrW(hwnd, GWLP_USERDATA, 0);
+  DestroyWindow(hwnd);
 }
 
 LRESULT CALLBACK NativeWindow::Trampoline(HWND hwnd, UINT message, WPARAM wparam, LPARAM lparam) {

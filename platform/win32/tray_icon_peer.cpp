@@ -8,7 +8,6 @@ namespace quorvel::tk::win32 {
 
 namespace {
 constexpr const wchar_t* kClassName = L"QuorvelTrayWindow";
-constexpr UINT kCallbackMessage = WM_APP + 0x52;
 
 template <std::size_t N>
 void CopyText(wchar_t (&field)[N], const std::u16string& text) {

@@ -25,6 +25,8 @@ class Win32TrayIconPeer : public TrayIconPeer, private NativeWindow {
   // For the tests: the window and id that name the icon to the shell.
   HWND IconWindow() const { return Hwnd(); }
   static constexpr UINT kIconId = 1;
+  // The message the shell sends the window about the icon (lParam: the mouse message).
+  static constexpr UINT kCallbackMessage = WM_APP + 0x52;
 
  private:
   std::optional<LRESULT> HandleMessage(UINT message, WPARAM wparam, LPARAM lparam) override;

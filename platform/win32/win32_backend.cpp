@@ -9,7 +9,7 @@
 #include "platform/win32/form_peer.h"
 #include "platform/win32/native_window.h"
 #include "platform/win32/pictures.h"
-#include "platform/win32/temporary_services.h"
+#include "platform/win32/services/win32_services.h"
 #include "platform/win32/timer_peer.h"
 #include "platform/win32/tray_icon_peer.h"
 #include "platform/win32/web_view_factory.h"

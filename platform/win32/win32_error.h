@@ -4,7 +4,7 @@
 // call failed and how.
 #include <string>
 
-#include "platform/win32/windows_api.h"
+#include <windows.h>
 
 #include "toolkit/exception.h"
 

@@ -8,3 +8,8 @@
 #include "toolkit/messages.h"
 
 #include <windows.h>
+
+// The layer has functions of these names (tk::IsDialogMessage,
+// tk::SendMessage); the backend calls the system's by their W names.
+#undef IsDialogMessage
+#undef SendMessage
