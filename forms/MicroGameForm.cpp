@@ -126,6 +126,11 @@ void TForm2::OpenGame(std::int32_t channel, const std::u16string& url) {
 
 void TForm2::ApplyWindowMode(std::int32_t mode) {
   if (mode == 2) mode = IsMaximized ? 0 : 1;
+  // The launcher sizes the window itself in both modes: a window the platform
+  // holds maximised (as a restore from the tray leaves it) or minimised would
+  // keep the platform's size and disagree with IsMaximized from then on.
+  if ((mode == 0 || mode == 1) && GetWindowState() != tk::WindowState::Normal)
+    SetWindowState(tk::WindowState::Normal);
   if (mode == 0) {
     IsMaximized = false;
     SetWidth(TruncScale(WorkAreaWidth, NormalScale));

@@ -183,6 +183,28 @@ TEST_F(GameWindowTest, F9OnAMinimisedWindowHidesThenRestoresMaximised) {
   EXPECT_EQ(game().GetWindowState(), tk::WindowState::Normal);
 }
 
+// A restore from the tray leaves the window in the platform's maximised
+// state; every change of mode takes it out of that state (and out of the
+// minimised one) first, so the launcher's sizes hold again.
+TEST_F(GameWindowTest, ModeChangesLeaveThePlatformsMaximisedAndMinimisedStates) {
+  for (const auto state : {tk::WindowState::Maximized, tk::WindowState::Minimized}) {
+    for (const int mode : {0, 1, 2}) {
+      SCOPED_TRACE(static_cast<int>(state) * 10 + mode);
+      game().SetWindowState(state);
+      const bool was_maximised = game().IsMaximized;
+      game().ApplyWindowMode(mode);
+      EXPECT_EQ(game().GetWindowState(), tk::WindowState::Normal);
+      const bool maximised = mode == 1 || (mode == 2 && !was_maximised);
+      EXPECT_EQ(game().IsMaximized, maximised);
+      EXPECT_EQ(game().Bounds(), maximised ? (tk::Rect{0, 0, 1920, 1040}) : (tk::Rect{96, 52, 1727, 935}));
+    }
+  }
+  // A mode that only refits leaves the platform's state alone.
+  game().SetWindowState(tk::WindowState::Minimized);
+  game().ApplyWindowMode(5);
+  EXPECT_EQ(game().GetWindowState(), tk::WindowState::Minimized);
+}
+
 TEST_F(GameWindowTest, BossKeyWorksFromTheEntryWindowAfterGoingBack) {
   backend.Click(*game().GraphicButton6);
   EXPECT_FALSE(backend.KeyDown(entry().Handle(), tk::VK_F9));
