@@ -56,6 +56,11 @@ TForm1::TForm1() {
   SetTransparentColor(true, tk::clBlue);
   SetFont({u"Tahoma", -11, false, tk::clBlack});
   SetCentreOnFirstShow(true);
+  // The artwork is drawn at its own size and the window's shape follows it: a
+  // smaller window cuts the artwork and its buttons off, a larger one only
+  // adds the see-through key colour. The edges that answer as sizing edges
+  // therefore hold the window at its one size.
+  SetConstraints({1280, 768, 1280, 768});
 
   Image1 = MakeArtwork(this, {5, 0, 1280, 768}, "entry_background.png");
   Image2 = MakeArtwork(this, {203, 145, 168, 428}, "entry_decor_left.png");

@@ -69,6 +69,11 @@ TForm2::TForm2() {
   GraphicButton6 = MakeSkinButton(Panel3.get(), {70, 22, 56, 20}, "game_btn_back", "jpg",
                                   [this](tk::Control&) { GraphicButton6Click(); });
 
+  // However far an edge is dragged, the whole title bar stays: the frame, the
+  // logo, and the button area as wide as its artwork.
+  SetConstraints({2 * Padding() + Image3->Left() + Image3->Width() + Image2->GetPicture().Width(),
+                  2 * Padding() + Panel1->Height(), 0, 0});
+
   Panel2 = MakePanel(this, {2, 60, 1204, 638}, tk::clPurple);
   Panel2->SetAlign(tk::Align::Client);
   WebBrowser1 = std::make_unique<web::WebBrowser>(Panel2.get());

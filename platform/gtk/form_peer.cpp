@@ -16,6 +16,7 @@ GtkFormPeer::GtkFormPeer(Form& form)
   TagWidget(window_, form.Handle());
   gtk_container_add(GTK_CONTAINER(window_), surface_.Layout());
   gtk_window_set_title(GTK_WINDOW(window_), ToUtf8(form.Caption()).c_str());
+  ApplyConstraints();
   ApplyBounds();
   g_signal_connect(window_, "configure-event", G_CALLBACK(OnConfigure), this);
   g_signal_connect(window_, "window-state-event", G_CALLBACK(OnWindowState), this);
@@ -59,6 +60,9 @@ void GtkFormPeer::Changed(Change change) {
       break;
     case Change::Cursor:
       ApplyCursor();
+      break;
+    case Change::Constraints:
+      ApplyConstraints();
       break;
     case Change::Style:
       ApplyStyle();
@@ -110,6 +114,25 @@ void GtkFormPeer::ApplyWindowState() {
       gtk_window_unmaximize(w);
       break;
   }
+}
+
+// Size hints: the window manager keeps them when the user sizes the window,
+// and so does GDK's own sizing where no window manager runs.
+void GtkFormPeer::ApplyConstraints() {
+  const SizeConstraints& c = form_.Constraints();
+  GdkGeometry geometry{};
+  int hints = 0;
+  if (c.min_width > 0 || c.min_height > 0) {
+    geometry.min_width = std::max(1, c.min_width);
+    geometry.min_height = std::max(1, c.min_height);
+    hints |= GDK_HINT_MIN_SIZE;
+  }
+  if (c.max_width > 0 || c.max_height > 0) {
+    geometry.max_width = c.max_width > 0 ? c.max_width : G_MAXSHORT;
+    geometry.max_height = c.max_height > 0 ? c.max_height : G_MAXSHORT;
+    hints |= GDK_HINT_MAX_SIZE;
+  }
+  gtk_window_set_geometry_hints(GTK_WINDOW(window_), nullptr, &geometry, static_cast<GdkWindowHints>(hints));
 }
 
 void GtkFormPeer::ApplyCursor() {

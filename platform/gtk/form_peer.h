@@ -26,6 +26,7 @@ class GtkFormPeer : public tk::FormPeer, public SurfaceHolder {
   void ApplyBounds();
   void ApplyStyle();
   void ApplyWindowState();
+  void ApplyConstraints();
   void ApplyCursor();
   static gboolean OnConfigure(GtkWidget*, GdkEventConfigure* event, gpointer self);
   static gboolean OnWindowState(GtkWidget*, GdkEventWindowState* event, gpointer self);

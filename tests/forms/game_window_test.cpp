@@ -59,6 +59,21 @@ TEST_F(GameWindowTest, WindowModesAndTheWebViewFit) {
   EXPECT_EQ(game().Bounds(), (tk::Rect{96, 52, 1727, 935}));
 }
 
+// Dragging an edge as far as it goes keeps the frame, the logo and the whole
+// button area (422 pixels of artwork); the entry window keeps its one size.
+TEST_F(GameWindowTest, MinimumSizeKeepsTheWholeTitleBar) {
+  EXPECT_EQ(game().Constraints(), (tk::SizeConstraints{2 + 145 + 422 + 2, 2 + 58 + 2, 0, 0}));
+  game().SetBounds(10, 10, 1, 1);
+  EXPECT_EQ(game().Bounds(), (tk::Rect{10, 10, 571, 62}));
+  EXPECT_EQ(game().Panel3->Left() + game().Panel3->Width(), 571 - 4);
+  EXPECT_GE(game().Panel3->Left(), game().Image3->Left() + game().Image3->Width());
+  game().WorkAreaWidth = 400;  // a work area smaller than the title bar
+  game().ApplyWindowMode(1);
+  EXPECT_EQ(game().Width(), 571);
+  entry().SetBounds(0, 0, 1400, 500);
+  EXPECT_EQ(entry().Bounds(), (tk::Rect{0, 0, 1280, 768}));
+}
+
 TEST_F(GameWindowTest, OtherWorkAreaGivesItsOwnNormalSize) {
   game().WorkAreaWidth = 1366;
   game().WorkAreaHeight = 728;
