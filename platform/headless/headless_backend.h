@@ -56,6 +56,9 @@ class HeadlessBackend : public Backend {
   bool IsDialogMessage(WindowHandle dialog, Message& msg) override;
   void ReleaseCapture() override { ++capture_releases; }
   int AskYesNo(Form* owner, std::u16string_view text, std::u16string_view caption) override;
+  void ShowMessage(Form* owner, std::u16string_view text, std::u16string_view caption) override {
+    messages.push_back({std::u16string(text), std::u16string(caption), owner});
+  }
   void ShowErrorBox(std::u16string_view text) override { error_boxes.emplace_back(text); }
   Rect WorkArea() override { return work_area; }
   Rect ScreenArea() override { return screen_area; }
@@ -106,6 +109,7 @@ class HeadlessBackend : public Backend {
 
   std::optional<int> exit_code;
   std::vector<Question> questions;
+  std::vector<Question> messages;  // message boxes shown, with their owners
   std::vector<std::u16string> error_boxes;
   int capture_releases = 0;
   Rect work_area{0, 0, 1920, 1040};

@@ -113,7 +113,7 @@ TEST(OpenUrl, HandsTheAddressToTheDefaultBrowser) {
       << "[Default Applications]\nx-scheme-handler/http=fake-browser.desktop\n";
   auto shell = MakeShellServices();
   const std::u16string url = u"http://127.0.0.1:18480/jump2.html?type=2&ver=17.03.20.01";
-  shell->OpenUrl(url);
+  EXPECT_TRUE(shell->OpenUrl(url));
   std::string opened;
   EXPECT_TRUE(WaitUntil([&] {
     std::ifstream in(record);
@@ -121,8 +121,8 @@ TEST(OpenUrl, HandsTheAddressToTheDefaultBrowser) {
     return !opened.empty();
   }));
   EXPECT_EQ(opened, ToUtf8(url));
-  // A scheme nobody handles fails silently.
-  shell->OpenUrl(u"quorvel-unhandled://x");
+  // A scheme nobody handles is refused, so that the windows can say so.
+  EXPECT_FALSE(shell->OpenUrl(u"quorvel-unhandled://x"));
 }
 
 }  // namespace

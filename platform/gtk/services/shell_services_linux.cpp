@@ -92,9 +92,11 @@ class LinuxShellServices : public shell::ShellServices {
 
   bool ShowDesktop() override { return RequestShowingDesktop(); }
 
-  void OpenUrl(std::u16string_view url) override {
+  bool OpenUrl(std::u16string_view url) override {
     GError* error = nullptr;
-    if (!g_app_info_launch_default_for_uri(ToUtf8(url).c_str(), nullptr, &error)) g_clear_error(&error);
+    if (g_app_info_launch_default_for_uri(ToUtf8(url).c_str(), nullptr, &error)) return true;
+    g_clear_error(&error);
+    return false;
   }
 
  private:
