@@ -93,6 +93,10 @@ class HeadlessBackend : public Backend {
   // Repaints a windowless control (the whole of it, or `clip`).
   void Repaint(GraphicControl& control, std::optional<Rect> clip = std::nullopt);
 
+  // A notification area appears (true) or goes away (false); there is one
+  // at the start.
+  void SetTrayHostAvailable(bool available);
+
   // Answers for the coming yes/no questions, in order (IDNO when none left).
   void AnswerNext(int answer) { answers_.push_back(answer); }
 
@@ -146,6 +150,8 @@ class HeadlessBackend : public Backend {
   bool loop_quit_ = false;
   std::int64_t clock_ms_ = 0;
   std::vector<TimerPeerImpl*> timers_;
+  std::vector<TrayPeerImpl*> trays_;
+  bool tray_host_available_ = true;
   std::map<const Control*, Drawing> drawings_;
   std::map<const TrayIcon*, std::vector<Balloon>> balloons_;
   std::map<const Form*, std::vector<LResult>> drags_;

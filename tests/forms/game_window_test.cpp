@@ -220,6 +220,52 @@ TEST_F(GameWindowTest, ModeChangesLeaveThePlatformsMaximisedAndMinimisedStates) 
   EXPECT_EQ(game().GetWindowState(), tk::WindowState::Minimized);
 }
 
+// Where no tray can show the icon, hiding would lose the game: F9 and the
+// hide button minimise it to the taskbar instead, say so, and F9 brings it
+// back as it was.
+TEST_F(GameWindowTest, WithoutATrayHidingMinimisesToTheTaskbar) {
+  backend.SetTrayHostAvailable(false);
+  for (const bool by_key : {true, false}) {
+    SCOPED_TRACE(by_key);
+    if (by_key)
+      EXPECT_FALSE(backend.KeyDown(game().Handle(), tk::VK_F9));
+    else
+      backend.Click(*game().GraphicButton4);
+    EXPECT_TRUE(game().Visible());
+    EXPECT_EQ(game().GetWindowState(), tk::WindowState::Minimized);
+    const auto balloon = backend.Balloons(*game().TrayIcon1).back();
+    EXPECT_EQ(balloon.title, u"游戏已经最小化");
+    EXPECT_EQ(balloon.text, u"恢复请点击任务栏上的游戏窗口。");
+    EXPECT_FALSE(backend.KeyDown(entry().Handle(), tk::VK_F9));
+    EXPECT_TRUE(game().Visible());
+    EXPECT_EQ(game().GetWindowState(), tk::WindowState::Normal);
+  }
+  EXPECT_EQ(backend.Balloons(*game().TrayIcon1).size(), 2u);
+  // A tray that comes back is used again, with the document's balloon.
+  backend.SetTrayHostAvailable(true);
+  backend.KeyDown(game().Handle(), tk::VK_F9);
+  EXPECT_FALSE(game().Visible());
+  EXPECT_EQ(backend.Balloons(*game().TrayIcon1).back().text, u"恢复请双击右下角游戏图标。");
+}
+
+// The tray goes away while the game is hidden in it: the game moves to the
+// taskbar. A hidden game without its icon (back at the server list) stays hidden.
+TEST_F(GameWindowTest, ATrayThatLeavesGivesItsHiddenGameToTheTaskbar) {
+  backend.KeyDown(game().Handle(), tk::VK_F9);
+  ASSERT_FALSE(game().Visible());
+  backend.SetTrayHostAvailable(false);
+  EXPECT_TRUE(game().Visible());
+  EXPECT_EQ(game().GetWindowState(), tk::WindowState::Minimized);
+  EXPECT_EQ(backend.Balloons(*game().TrayIcon1).back().text, u"恢复请点击任务栏上的游戏窗口。");
+  backend.KeyDown(game().Handle(), tk::VK_F9);
+  EXPECT_EQ(game().GetWindowState(), tk::WindowState::Normal);
+
+  backend.SetTrayHostAvailable(true);
+  backend.Click(*game().GraphicButton6);  // back to the server list
+  backend.SetTrayHostAvailable(false);
+  EXPECT_FALSE(game().Visible());
+}
+
 TEST_F(GameWindowTest, BossKeyWorksFromTheEntryWindowAfterGoingBack) {
   backend.Click(*game().GraphicButton6);
   EXPECT_FALSE(backend.KeyDown(entry().Handle(), tk::VK_F9));
