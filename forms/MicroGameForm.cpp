@@ -154,6 +154,8 @@ void TForm2::ApplyWindowMode(std::int32_t mode) {
     SetLeft(0);
     SetTop(0);
   }
+  // The maximise button shows what it will do: restore while maximised.
+  if (mode == 0 || mode == 1) SetSkins(*GraphicButton2, IsMaximized ? "game_btn_restore" : "game_btn_maximize", "png");
   RefitWebView();
 }
 

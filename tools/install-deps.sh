@@ -7,7 +7,7 @@ packages=(
   build-essential cmake g++ clang libclang-rt-14-dev pkg-config git
   googletest libgtest-dev libgmock-dev libbenchmark-dev libasio-dev
   libgtk-3-dev libwebkit2gtk-4.1-dev libnotify-dev libayatana-appindicator3-dev
-  fonts-noto-cjk fonts-dejavu-core python3 curl
+  fonts-noto-cjk fonts-dejavu-core python3 python3-pil curl
   xvfb xauth xdotool x11-utils imagemagick openbox dbus dbus-x11 dunst libnotify-bin
   desktop-file-utils xdg-utils trayer
   g++-mingw-w64-i686 mingw-w64-i686-dev wine wine32:i386

@@ -214,6 +214,13 @@ TEST_F(GameWindowTest, ModeChangesLeaveThePlatformsMaximisedAndMinimisedStates) 
       EXPECT_EQ(game().Bounds(), maximised ? (tk::Rect{0, 0, 1920, 1040}) : (tk::Rect{96, 52, 1727, 935}));
     }
   }
+  // The maximise button shows the restore picture while maximised.
+  game().ApplyWindowMode(1);
+  EXPECT_EQ(game().GraphicButton2->SkinNormal().Name(), "game_btn_restore_normal.png");
+  EXPECT_EQ(backend.LastDrawing(*game().GraphicButton2)->picture, "game_btn_restore_normal.png");
+  EXPECT_EQ(game().GraphicButton2->SkinOver().Name(), "game_btn_restore_over.png");
+  game().ApplyWindowMode(2);
+  EXPECT_EQ(backend.LastDrawing(*game().GraphicButton2)->picture, "game_btn_maximize_normal.png");
   // A mode that only refits leaves the platform's state alone.
   game().SetWindowState(tk::WindowState::Minimized);
   game().ApplyWindowMode(5);
