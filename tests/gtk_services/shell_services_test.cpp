@@ -148,7 +148,6 @@ TEST_F(ShellServicesTest, AMissingDesktopFolderIsMadeForTheShortcut) {
   struct stat st {};
   ASSERT_EQ(stat(named.c_str(), &st), 0);
   EXPECT_EQ(st.st_mode & 0777, 0755u);
-
 }
 
 TEST_F(ShellServicesTest, ShowDesktopWithoutADisplayFails) {
