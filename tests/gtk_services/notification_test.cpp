@@ -7,6 +7,7 @@
 #include "common/ansi_text.h"
 #include "tests/gtk_services/display_session.h"
 #include "platform/gtk/services/linux_services.h"
+#include "platform/gtk/services/show_desktop.h"
 #include "platform/headless/headless_backend.h"
 
 namespace quorvel::tk::gtk {
@@ -98,6 +99,10 @@ TEST(ShowDesktop, AWindowManagerShowsTheDesktop) {
   auto shell = MakeShellServices();
   EXPECT_TRUE(shell->ShowDesktop());
   EXPECT_TRUE(WaitUntil([] { return Output("xprop -root _NET_SHOWING_DESKTOP").find("= 1") != std::string::npos; }))
+      << Output("xprop -root _NET_SHOWING_DESKTOP");
+  // What runs as the process ends: the window manager shows the windows again.
+  LeaveShowingDesktopStartedHere();
+  EXPECT_TRUE(WaitUntil([] { return Output("xprop -root _NET_SHOWING_DESKTOP").find("= 0") != std::string::npos; }))
       << Output("xprop -root _NET_SHOWING_DESKTOP");
 }
 
