@@ -56,6 +56,11 @@ TForm1::TForm1() {
   SetTransparentColor(true, tk::clBlue);
   SetFont({u"Tahoma", -11, false, tk::clBlack});
   SetCentreOnFirstShow(true);
+  // The artwork is drawn at its own size and the window's shape follows it: a
+  // smaller window cuts the artwork and its buttons off, a larger one only
+  // adds the see-through key colour. The edges that answer as sizing edges
+  // therefore hold the window at its one size.
+  SetConstraints({1280, 768, 1280, 768});
 
   Image1 = MakeArtwork(this, {5, 0, 1280, 768}, "entry_background.png");
   Image2 = MakeArtwork(this, {203, 145, 168, 428}, "entry_decor_left.png");
@@ -210,9 +215,12 @@ void TForm1::Button1Click() { WebBrowser1->Navigate(Edit1->Text()); }
 
 void TForm1::OpenLinkPage(std::u16string_view type_text) {
   const int ver = SharedCacheBuster().Next();
-  tk::CurrentBackend().Shell().OpenUrl(std::u16string(u"http://") + ResourceHost + kRedirectPath +
-                                       Decimal(LauncherState.PageChannel) + std::u16string(type_text) +
-                                       Decimal(ver));
+  const std::u16string url = std::u16string(u"http://") + ResourceHost + kRedirectPath +
+                             Decimal(LauncherState.PageChannel) + std::u16string(type_text) + Decimal(ver);
+  // Without a default browser the click would do nothing at all: the player
+  // gets the address to open by hand.
+  if (!tk::CurrentBackend().Shell().OpenUrl(url))
+    tk::CurrentBackend().ShowMessage(this, u"无法打开默认浏览器。请在浏览器中手动打开以下地址：\n" + url, u"提示");
 }
 
 void TForm1::GraphicButton1Click() { SetWindowState(tk::WindowState::Minimized); }

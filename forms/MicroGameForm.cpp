@@ -20,6 +20,10 @@ namespace {
 constexpr char16_t kBlank[] = u"about:blank";
 // The close tip's offset from the desktop item, to the right and downwards.
 constexpr int kTipOffset = 50;
+constexpr char16_t kHiddenTitle[] = u"游戏已经最小化";
+constexpr char16_t kRestoreFromTray[] = u"恢复请双击右下角游戏图标。";
+// Where there is no tray, the game window waits on the taskbar.
+constexpr char16_t kRestoreFromTaskbar[] = u"恢复请点击任务栏上的游戏窗口。";
 }  // namespace
 
 TForm2::TForm2() {
@@ -69,6 +73,11 @@ TForm2::TForm2() {
   GraphicButton6 = MakeSkinButton(Panel3.get(), {70, 22, 56, 20}, "game_btn_back", "jpg",
                                   [this](tk::Control&) { GraphicButton6Click(); });
 
+  // However far an edge is dragged, the whole title bar stays: the frame, the
+  // logo, and the button area as wide as its artwork.
+  SetConstraints({2 * Padding() + Image3->Left() + Image3->Width() + Image2->GetPicture().Width(),
+                  2 * Padding() + Panel1->Height(), 0, 0});
+
   Panel2 = MakePanel(this, {2, 60, 1204, 638}, tk::clPurple);
   Panel2->SetAlign(tk::Align::Client);
   WebBrowser1 = std::make_unique<web::WebBrowser>(Panel2.get());
@@ -81,6 +90,7 @@ TForm2::TForm2() {
   TrayIcon1 = std::make_unique<tk::TrayIcon>();
   TrayIcon1->SetHint(u"Quorvel");
   TrayIcon1->OnDblClick = [this](tk::TrayIcon&) { TrayIcon1DblClick(); };
+  TrayIcon1->OnHostChanged = [this](tk::TrayIcon&) { TrayIcon1HostChanged(); };
   Timer1 = std::make_unique<tk::Timer>();
   Timer1->SetEnabled(false);
   Timer1->SetInterval(500);
@@ -126,6 +136,11 @@ void TForm2::OpenGame(std::int32_t channel, const std::u16string& url) {
 
 void TForm2::ApplyWindowMode(std::int32_t mode) {
   if (mode == 2) mode = IsMaximized ? 0 : 1;
+  // The launcher sizes the window itself in both modes: a window the platform
+  // holds maximised (as a restore from the tray leaves it) or minimised would
+  // keep the platform's size and disagree with IsMaximized from then on.
+  if ((mode == 0 || mode == 1) && GetWindowState() != tk::WindowState::Normal)
+    SetWindowState(tk::WindowState::Normal);
   if (mode == 0) {
     IsMaximized = false;
     SetWidth(TruncScale(WorkAreaWidth, NormalScale));
@@ -139,6 +154,8 @@ void TForm2::ApplyWindowMode(std::int32_t mode) {
     SetLeft(0);
     SetTop(0);
   }
+  // The maximise button shows what it will do: restore while maximised.
+  if (mode == 0 || mode == 1) SetSkins(*GraphicButton2, IsMaximized ? "game_btn_restore" : "game_btn_maximize", "png");
   RefitWebView();
 }
 
@@ -189,6 +206,11 @@ void TForm2::TitleBarMouseDown(tk::MouseButton button) {
 
 void TForm2::TitleBarDblClick() { ApplyWindowMode(2); }
 
+void TForm2::GraphicButton3Click() {
+  minimised_in_place_of_hiding_ = false;
+  SetWindowState(tk::WindowState::Minimized);
+}
+
 void TForm2::GraphicButton6Click() {
   WebBrowser1->Navigate(kBlank);
   Hide();
@@ -220,10 +242,10 @@ void TForm2::AEMessage(tk::Message& msg, bool& handled) {
         break;
       case tk::VK_F9:
         if (GameLoaded) {
-          if (Visible())
-            HideToTray();
-          else
+          if (PutAway())
             RestoreFromTray();
+          else
+            HideToTray();
           handled = true;
         }
         break;
@@ -237,15 +259,44 @@ void TForm2::AEMessage(tk::Message& msg, bool& handled) {
 
 void TForm2::HideToTray() {
   if (!Visible()) return;
+  // A window hidden where no tray shows the icon could never be found again.
+  if (!TrayIcon1->HostAvailable()) {
+    MinimiseInPlaceOfHiding();
+    return;
+  }
   Hide();
-  TrayIcon1->BalloonTitle = u"游戏已经最小化";
-  TrayIcon1->BalloonHint = u"恢复请双击右下角游戏图标。";
+  TrayIcon1->BalloonTitle = kHiddenTitle;
+  TrayIcon1->BalloonHint = kRestoreFromTray;
   TrayIcon1->ShowBalloonHint();
+}
+
+void TForm2::MinimiseInPlaceOfHiding() {
+  minimised_in_place_of_hiding_ = true;
+  SetWindowState(tk::WindowState::Minimized);
+  if (!Visible()) Show();
+  TrayIcon1->BalloonTitle = kHiddenTitle;
+  TrayIcon1->BalloonHint = kRestoreFromTaskbar;
+  TrayIcon1->ShowBalloonHint();
+}
+
+bool TForm2::PutAway() const {
+  return !Visible() || (minimised_in_place_of_hiding_ && GetWindowState() == tk::WindowState::Minimized);
 }
 
 void TForm2::RestoreFromTray() {
   if (!Visible()) Show();
-  if (GetWindowState() == tk::WindowState::Minimized) SetWindowState(tk::WindowState::Maximized);
+  // A window the player minimised comes back maximised by the platform; one
+  // minimised only for want of a tray comes back as it was.
+  if (GetWindowState() == tk::WindowState::Minimized)
+    SetWindowState(minimised_in_place_of_hiding_ ? tk::WindowState::Normal : tk::WindowState::Maximized);
+  minimised_in_place_of_hiding_ = false;
+}
+
+void TForm2::TrayIcon1HostChanged() {
+  // The tray that held the hidden game went away: the game moves to the
+  // taskbar, where the player can still find it.
+  const bool hidden_to_tray = GameLoaded && TrayIcon1->Visible() && !Visible();
+  if (hidden_to_tray && !TrayIcon1->HostAvailable()) MinimiseInPlaceOfHiding();
 }
 
 void TForm2::RefreshGamePage() {

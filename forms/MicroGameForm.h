@@ -34,7 +34,7 @@ class TForm2 : public tk::Form {
   void TitleBarMouseDown(tk::MouseButton button);  // Image1MouseDown, Image2MouseDown, Label1MouseDown
   void TitleBarDblClick();                         // Image1DblClick, Image2DblClick, Label1DblClick
   void GraphicButton2Click() { ApplyWindowMode(2); }
-  void GraphicButton3Click() { SetWindowState(tk::WindowState::Minimized); }
+  void GraphicButton3Click();
   void GraphicButton5Click() { WebBrowser1->Refresh(); }
   void GraphicButton6Click();
 
@@ -45,6 +45,8 @@ class TForm2 : public tk::Form {
   void RefreshGamePage();
   void GraphicButton4Click() { HideToTray(); }
   void TrayIcon1DblClick() { RestoreFromTray(); }
+  // A notification area appeared or went away.
+  void TrayIcon1HostChanged();
 
   // Quitting.
   void GraphicButton1Click();
@@ -79,6 +81,11 @@ class TForm2 : public tk::Form {
 
  private:
   void RefitWebView();
+  // Where no tray can show the icon, the game goes to the taskbar instead.
+  void MinimiseInPlaceOfHiding();
+  // Hidden to the tray, or minimised in its place: F9 brings it back.
+  bool PutAway() const;
+  bool minimised_in_place_of_hiding_ = false;
   void ShowTip(std::u16string title, std::u16string text, std::optional<commands::BalloonIcon> icon);
   void RunExitSequence();
   void EndWithoutCloseTip(const std::u16string& reason);

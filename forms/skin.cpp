@@ -17,13 +17,17 @@ std::unique_ptr<TGraphicButton> MakeSkinButton(tk::WinControl* parent, tk::Rect 
   auto button = std::make_unique<TGraphicButton>(parent);
   button->SetName(skin);
   button->SetBounds(bounds);
-  const tk::Picture normal = tk::Picture::FromAsset(skin + "_normal." + ext);
-  const tk::Picture over = tk::Picture::FromAsset(skin + "_over." + ext);
-  button->SetSkinNormal(&normal);
-  button->SetSkinOver(&over);
-  button->SetSkinDown(&normal);
+  SetSkins(*button, skin, ext);
   button->SetOnClick(std::move(on_click));
   return button;
+}
+
+void SetSkins(TGraphicButton& button, const std::string& skin, const std::string& ext) {
+  const tk::Picture normal = tk::Picture::FromAsset(skin + "_normal." + ext);
+  const tk::Picture over = tk::Picture::FromAsset(skin + "_over." + ext);
+  button.SetSkinNormal(&normal);
+  button.SetSkinOver(&over);
+  button.SetSkinDown(&normal);
 }
 
 std::unique_ptr<tk::Panel> MakePanel(tk::WinControl* parent, tk::Rect bounds, tk::Color color) {

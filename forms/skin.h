@@ -18,6 +18,9 @@ std::unique_ptr<tk::Image> MakeArtwork(tk::WinControl* parent, tk::Rect bounds, 
 std::unique_ptr<TGraphicButton> MakeSkinButton(tk::WinControl* parent, tk::Rect bounds, const std::string& skin,
                                                const std::string& ext, std::function<void(tk::Control&)> on_click);
 
+// Gives a skin button the pictures "<skin>_normal.<ext>" and "<skin>_over.<ext>".
+void SetSkins(TGraphicButton& button, const std::string& skin, const std::string& ext);
+
 // A panel without bevel that holds one control.
 std::unique_ptr<tk::Panel> MakePanel(tk::WinControl* parent, tk::Rect bounds, tk::Color color = tk::clBtnFace);
 

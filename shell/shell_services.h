@@ -39,8 +39,9 @@ class ShellServices {
   virtual bool WriteShortcut(const ShortcutSpec& link) = 0;
   // Minimises everything so the desktop shows; false when the shell refused.
   virtual bool ShowDesktop() = 0;
-  // Opens `url` in the default browser; failures are silent.
-  virtual void OpenUrl(std::u16string_view url) = 0;
+  // Opens `url` in the default browser; false when none took it (there is
+  // no default browser, or it could not be started).
+  virtual bool OpenUrl(std::u16string_view url) = 0;
 };
 
 }  // namespace quorvel::shell

@@ -51,6 +51,8 @@ class Backend {
 
   // A modal Yes/No question; returns IDYES or IDNO.
   virtual int AskYesNo(Form* owner, std::u16string_view text, std::u16string_view caption) = 0;
+  // A message box with an OK button only; its text can be selected and copied.
+  virtual void ShowMessage(Form* owner, std::u16string_view text, std::u16string_view caption) = 0;
   // The standard exception display: a message box with the message.
   virtual void ShowErrorBox(std::u16string_view text) = 0;
 

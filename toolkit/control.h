@@ -16,7 +16,8 @@ class Control;
 class WinControl;
 
 enum class ControlKind { Form, Panel, Image, Label, Edit, Button, Graphic, WebView };
-enum class Change { Bounds, Visible, Text, Color, Picture, Font, WindowState, Cursor, Style, ZOrder, Focus };
+enum class Change { Bounds, Visible, Text, Color, Picture, Font, WindowState, Cursor, Style, ZOrder, Focus,
+                    Constraints };
 
 class ControlPeer {
  public:

@@ -23,6 +23,25 @@ void Form::SetTransparentColor(bool on, Color key) {
   NotifyPeer(Change::Style);
 }
 
+namespace {
+int Clamp(int value, int low, int high) {
+  if (high > 0 && value > high) value = high;
+  if (low > 0 && value < low) value = low;
+  return value;
+}
+}  // namespace
+
+void Form::SetConstraints(SizeConstraints c) {
+  constraints_ = c;
+  NotifyPeer(Change::Constraints);
+  SetBounds(Bounds());
+}
+
+void Form::SetBounds(const Rect& r) {
+  WinControl::SetBounds({r.left, r.top, Clamp(r.width, constraints_.min_width, constraints_.max_width),
+                         Clamp(r.height, constraints_.min_height, constraints_.max_height)});
+}
+
 void Form::SetWindowState(WindowState s) {
   if (s == window_state_) return;
   window_state_ = s;

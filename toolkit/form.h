@@ -35,6 +35,12 @@ class Form : public WinControl {
   bool CentreOnFirstShow() const { return centre_on_first_show_; }
   void SetCentreOnFirstShow(bool c) { centre_on_first_show_ = c; }
 
+  // The smallest and largest size the window may take, by code or by a drag.
+  const SizeConstraints& Constraints() const { return constraints_; }
+  void SetConstraints(SizeConstraints c);
+  using WinControl::SetBounds;
+  void SetBounds(const Rect& r) override;
+
   WindowState GetWindowState() const { return window_state_; }
   void SetWindowState(WindowState s);
   int Cursor() const { return cursor_; }
@@ -68,6 +74,7 @@ class Form : public WinControl {
   std::u16string caption_;
   bool transparent_color_ = false;
   Color transparent_color_value_ = clBlack;
+  SizeConstraints constraints_;
   bool centre_on_first_show_ = false;
   bool shown_once_ = false;
   WindowState window_state_ = WindowState::Normal;

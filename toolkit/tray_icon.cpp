@@ -13,6 +13,12 @@ void TrayIcon::SetVisible(bool v) {
   if (peer_) peer_->VisibleChanged();
 }
 
+bool TrayIcon::HostAvailable() const { return peer_ && peer_->HostAvailable(); }
+
+void TrayIcon::HostChanged() {
+  if (OnHostChanged) OnHostChanged(*this);
+}
+
 void TrayIcon::ShowBalloonHint() {
   if (peer_) peer_->ShowBalloon();
 }

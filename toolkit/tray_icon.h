@@ -13,6 +13,9 @@ class TrayIconPeer {
   virtual ~TrayIconPeer() = default;
   virtual void VisibleChanged() = 0;
   virtual void ShowBalloon() = 0;
+  // Whether a notification area runs that can show the icon now. A platform
+  // whose answer changes calls TrayIcon::HostChanged.
+  virtual bool HostAvailable() const = 0;
 };
 
 class TrayIcon {
@@ -30,8 +33,14 @@ class TrayIcon {
   std::u16string BalloonHint;
   BalloonFlags BalloonFlag = BalloonFlags::None;
   void ShowBalloonHint();
+  // False where no notification area can show the icon (a desktop without
+  // a tray): an icon made visible there cannot be seen or clicked.
+  bool HostAvailable() const;
+  // Called by the platform when a notification area appeared or went away.
+  void HostChanged();
 
   std::function<void(TrayIcon&)> OnDblClick;
+  std::function<void(TrayIcon&)> OnHostChanged;
 
  private:
   bool visible_ = false;

@@ -28,6 +28,13 @@ inline constexpr Color clBtnFace{240, 240, 240};
 inline constexpr Color clBtnShadow{160, 160, 160};
 inline constexpr Color clSilver{204, 204, 204};
 
+// Limits to a form's size, kept by the platform as well when the user sizes
+// the window; 0 leaves that limit out.
+struct SizeConstraints {
+  int min_width = 0, min_height = 0, max_width = 0, max_height = 0;
+  bool operator==(const SizeConstraints&) const = default;
+};
+
 enum class Align { None, Top, Bottom, Left, Right, Client, Custom };
 enum class WindowState { Normal, Minimized, Maximized };
 enum class MouseButton { Left, Right, Middle };

@@ -1,32 +1,35 @@
 #!/usr/bin/env bash
 # Installs the Debian 12 packages the launcher builds, runs and tests with,
-# when any is missing. Run as root, or with sudo available. With --bench it
-# also installs what the start-up benchmark compares against (Chromium).
+# when any is missing. Run as root, or with sudo available.
+#
+#   install-deps.sh          everything: build, run, every test, the packages
+#   install-deps.sh --run    only what building and running the launcher needs
+#
+# Installs nothing when nothing is missing. When something is missing and
+# cannot be installed (no root and no sudo, or the package manager's lock
+# stays held by another program), it names what is missing and fails.
 set -euo pipefail
 
-packages=(
-  build-essential cmake g++ clang libclang-rt-14-dev pkg-config git
+run_packages=(
+  build-essential cmake g++ pkg-config
   googletest libgtest-dev libgmock-dev libbenchmark-dev libasio-dev
-  libgtk-3-dev libwebkit2gtk-4.1-dev libnotify-dev libayatana-appindicator3-dev
-  fonts-noto-cjk fonts-dejavu-core python3 python3-pil curl
+  libgtk-3-dev libwebkit2gtk-4.1-dev libnotify-dev libayatana-appindicator3-dev libxfixes-dev
+  fonts-noto-cjk fonts-dejavu-core python3
+)
+test_packages=(
+  clang libclang-rt-14-dev git python3-pil curl
   xvfb xauth xdotool x11-utils imagemagick openbox dbus dbus-x11 dunst libnotify-bin
   desktop-file-utils xdg-utils trayer
+  # the demo site's page checks, and the start-up benchmark's comparison
+  chromium
   # building the packages and checking them (tools/package.sh, tools/check-package.sh)
   dpkg-dev lintian appstream man-db nsis
-  # the demo site's page checks
-  chromium
+  # the Windows build, its tests under 32-bit Wine, its installer's check
   g++-mingw-w64-i686 mingw-w64-i686-dev wine wine32:i386
 )
-if [ "${1:-}" = "--bench" ]; then
-  packages+=(chromium)
-fi
 
-# The Windows build's tests run under 32-bit Wine.
-sudo_cmd=()
-[ "$(id -u)" -eq 0 ] || sudo_cmd=(sudo)
-if ! dpkg --print-foreign-architectures | grep -qx i386; then
-  "${sudo_cmd[@]}" dpkg --add-architecture i386
-fi
+packages=("${run_packages[@]}")
+[ "${1:-}" = "--run" ] || packages+=("${test_packages[@]}")
 
 missing=()
 for p in "${packages[@]}"; do
@@ -34,6 +37,27 @@ for p in "${packages[@]}"; do
 done
 [ ${#missing[@]} -eq 0 ] && exit 0
 
+cannot_install() {
+  echo "install-deps: these Debian packages are missing: ${missing[*]}" >&2
+  echo "install-deps: $1; install them with:" >&2
+  echo "    sudo apt-get install --no-install-recommends ${missing[*]}" >&2
+  exit 1
+}
+
+sudo_cmd=()
+if [ "$(id -u)" -ne 0 ]; then
+  command -v sudo >/dev/null || cannot_install "not root, and sudo is not installed"
+  sudo_cmd=(sudo)
+fi
 echo "installing: ${missing[*]}"
-"${sudo_cmd[@]}" apt-get update -qq
-DEBIAN_FRONTEND=noninteractive "${sudo_cmd[@]}" apt-get install -y -qq --no-install-recommends "${missing[@]}"
+# 32-bit Wine comes from the i386 architecture.
+if [[ " ${missing[*]} " == *":i386 "* ]] && ! dpkg --print-foreign-architectures | grep -qx i386; then
+  "${sudo_cmd[@]}" dpkg --add-architecture i386
+fi
+# Another program may hold the package manager's lock (an upgrade running):
+# wait for it a while, then say what is missing rather than fail obscurely.
+apt_options=(-o DPkg::Lock::Timeout=120 -qq)
+"${sudo_cmd[@]}" apt-get "${apt_options[@]}" update ||
+  cannot_install "the package lists could not be updated (is another package manager running?)"
+DEBIAN_FRONTEND=noninteractive "${sudo_cmd[@]}" apt-get "${apt_options[@]}" install -y --no-install-recommends \
+  "${missing[@]}" || cannot_install "the package manager could not install them (is another one running?)"

@@ -1249,6 +1249,14 @@ def game_window_button(icon, over):
         im = sub(rrect_mask(size, (cx - 6, cy - 5, cx + 6, cy + 6), 1),
                  Image.new("L", size, 0))
         im = sub(im, rrect_mask(size, (cx - 4, cy - 2, cx + 4, cy + 4), 0.5))
+    elif icon == "squares":
+        # Restore: a smaller window in front of another, as the maximised
+        # window's button shows.
+        back = sub(rrect_mask(size, (cx - 3, cy - 6, cx + 7, cy + 3), 1),
+                   rrect_mask(size, (cx - 1, cy - 4, cx + 5, cy + 1), 0.5))
+        front_outline = rrect_mask(size, (cx - 7, cy - 2, cx + 3, cy + 7), 1)
+        front = sub(front_outline, rrect_mask(size, (cx - 5, cy + 1, cx + 1, cy + 5), 0.5))
+        im = union(sub(back, front_outline), front)
     else:
         im = union(line_mask(size, [(cx - 5, cy - 5), (cx + 5, cy + 5)], 2.6),
                    line_mask(size, [(cx - 5, cy + 5), (cx + 5, cy - 5)], 2.6))
@@ -1441,6 +1449,7 @@ EXPECTED = {
     "game_buttonarea.jpg": (422, 58, "JPEG"),
     "game_btn_minimize_normal.png": (32, 27, "RGBA"), "game_btn_minimize_over.png": (32, 27, "RGBA"),
     "game_btn_maximize_normal.png": (32, 27, "RGBA"), "game_btn_maximize_over.png": (32, 27, "RGBA"),
+    "game_btn_restore_normal.png": (32, 27, "RGBA"), "game_btn_restore_over.png": (32, 27, "RGBA"),
     "game_btn_quit_normal.png": (32, 27, "RGBA"), "game_btn_quit_over.png": (32, 27, "RGBA"),
     "game_btn_back_normal.jpg": (56, 20, "JPEG"), "game_btn_back_over.jpg": (56, 20, "JPEG"),
     "game_btn_reload_normal.jpg": (81, 20, "JPEG"), "game_btn_reload_over.jpg": (81, 20, "JPEG"),
@@ -1660,7 +1669,7 @@ def main():
     area = make_buttonarea()
     save(area, "game_buttonarea.jpg", "JPEG")
     save(make_game_logo(), "game_logo.png", "RGBA")
-    for name, icon in (("minimize", "bar"), ("maximize", "square"), ("quit", "cross")):
+    for name, icon in (("minimize", "bar"), ("maximize", "square"), ("restore", "squares"), ("quit", "cross")):
         for over in (False, True):
             save(game_window_button(icon, over), "game_btn_%s_%s.png" % (name, "over" if over else "normal"), "RGBA")
     for name, text, x, w in (("back", "选服", 70, 56), ("reload", "刷新游戏", 131, 81), ("hide", "隐藏游戏", 213, 76)):

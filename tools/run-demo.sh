@@ -9,9 +9,11 @@ if [ -z "${DISPLAY:-}" ] && [ -z "${WAYLAND_DISPLAY:-}" ]; then
   exit 1
 fi
 
-./tools/install-deps.sh
+# Only what the launcher needs, and only when something is missing.
+./tools/install-deps.sh --run
 cmake --preset default >/dev/null
 cmake --build --preset default -j "$(nproc)" --target quorvel
+echo "run-demo: the command tool is build/default/tools/quorvel-cmd/quorvel-cmd"
 
 python3 demo/serve.py &
 site=$!

@@ -16,6 +16,7 @@ GtkFormPeer::GtkFormPeer(Form& form)
   TagWidget(window_, form.Handle());
   gtk_container_add(GTK_CONTAINER(window_), surface_.Layout());
   gtk_window_set_title(GTK_WINDOW(window_), ToUtf8(form.Caption()).c_str());
+  ApplyConstraints();
   ApplyBounds();
   g_signal_connect(window_, "configure-event", G_CALLBACK(OnConfigure), this);
   g_signal_connect(window_, "window-state-event", G_CALLBACK(OnWindowState), this);
@@ -26,6 +27,7 @@ GtkFormPeer::GtkFormPeer(Form& form)
 
 GtkFormPeer::~GtkFormPeer() {
   if (shape_idle_ != 0) g_source_remove(shape_idle_);
+  if (bounds_idle_ != 0) g_source_remove(bounds_idle_);
   g_signal_handlers_disconnect_by_data(window_, this);
   gtk_widget_destroy(window_);
 }
@@ -59,6 +61,9 @@ void GtkFormPeer::Changed(Change change) {
       break;
     case Change::Cursor:
       ApplyCursor();
+      break;
+    case Change::Constraints:
+      ApplyConstraints();
       break;
     case Change::Style:
       ApplyStyle();
@@ -105,11 +110,37 @@ void GtkFormPeer::ApplyWindowState() {
       gtk_window_deiconify(w);
       gtk_window_maximize(w);
       break;
-    case WindowState::Normal:
+    case WindowState::Normal: {
+      GdkWindow* gw = gtk_widget_get_window(window_);
+      // GTK drops a size asked for while the window is maximised, and the
+      // window manager puts back the size from before: the form's own comes
+      // after the manager's answer.
+      if (gw != nullptr && (gdk_window_get_state(gw) & GDK_WINDOW_STATE_MAXIMIZED) != 0)
+        bounds_after_unmaximize_ = true;
       gtk_window_deiconify(w);
       gtk_window_unmaximize(w);
       break;
+    }
   }
+}
+
+// Size hints: the window manager keeps them when the user sizes the window,
+// and so does GDK's own sizing where no window manager runs.
+void GtkFormPeer::ApplyConstraints() {
+  const SizeConstraints& c = form_.Constraints();
+  GdkGeometry geometry{};
+  int hints = 0;
+  if (c.min_width > 0 || c.min_height > 0) {
+    geometry.min_width = std::max(1, c.min_width);
+    geometry.min_height = std::max(1, c.min_height);
+    hints |= GDK_HINT_MIN_SIZE;
+  }
+  if (c.max_width > 0 || c.max_height > 0) {
+    geometry.max_width = c.max_width > 0 ? c.max_width : G_MAXSHORT;
+    geometry.max_height = c.max_height > 0 ? c.max_height : G_MAXSHORT;
+    hints |= GDK_HINT_MAX_SIZE;
+  }
+  gtk_window_set_geometry_hints(GTK_WINDOW(window_), nullptr, &geometry, static_cast<GdkWindowHints>(hints));
 }
 
 void GtkFormPeer::ApplyCursor() {
@@ -199,6 +230,7 @@ void GtkFormPeer::BeginDrag(LResult hit) {
 
 gboolean GtkFormPeer::OnConfigure(GtkWidget*, GdkEventConfigure* event, gpointer self) {
   auto* peer = static_cast<GtkFormPeer*>(self);
+  if (peer->bounds_after_unmaximize_) return FALSE;
   // Moves and sizes made by the window manager (or a drag): the model follows.
   peer->following_platform_ = true;
   Application::Instance().HandleEvent(
@@ -211,6 +243,27 @@ gboolean GtkFormPeer::OnConfigure(GtkWidget*, GdkEventConfigure* event, gpointer
 
 gboolean GtkFormPeer::OnWindowState(GtkWidget*, GdkEventWindowState* event, gpointer self) {
   auto* peer = static_cast<GtkFormPeer*>(self);
+  if (peer->bounds_after_unmaximize_ && (event->changed_mask & GDK_WINDOW_STATE_MAXIMIZED) != 0 &&
+      (event->new_window_state & GDK_WINDOW_STATE_MAXIMIZED) == 0) {
+    // After GTK's own handler has taken the new state in, or it drops the size.
+    if (peer->bounds_idle_ == 0) {
+      peer->bounds_idle_ = g_idle_add_full(
+          G_PRIORITY_HIGH_IDLE,
+          [](gpointer self) -> gboolean {
+            auto* p = static_cast<GtkFormPeer*>(self);
+            p->bounds_idle_ = 0;
+            p->bounds_after_unmaximize_ = false;
+            p->ApplyBounds();
+            // GTK sends no size it sent before: the one it held back while the
+            // window was maximised goes to the window itself.
+            const Rect& b = p->form_.Bounds();
+            if (GdkWindow* gw = gtk_widget_get_window(p->window_))
+              gdk_window_move_resize(gw, b.left, b.top, std::max(1, b.width), std::max(1, b.height));
+            return G_SOURCE_REMOVE;
+          },
+          peer, nullptr);
+    }
+  }
   // A hidden window keeps the state it had (a minimised window hidden to the
   // tray is still minimised when it comes back).
   if ((event->new_window_state & GDK_WINDOW_STATE_WITHDRAWN) != 0 || !peer->form_.Visible()) return FALSE;

@@ -26,6 +26,7 @@ class GtkFormPeer : public tk::FormPeer, public SurfaceHolder {
   void ApplyBounds();
   void ApplyStyle();
   void ApplyWindowState();
+  void ApplyConstraints();
   void ApplyCursor();
   static gboolean OnConfigure(GtkWidget*, GdkEventConfigure* event, gpointer self);
   static gboolean OnWindowState(GtkWidget*, GdkEventWindowState* event, gpointer self);
@@ -38,6 +39,11 @@ class GtkFormPeer : public tk::FormPeer, public SurfaceHolder {
   guint shape_idle_ = 0;
   int shaped_width_ = -1, shaped_height_ = -1;
   bool following_platform_ = false;  // the model is being told what the platform did
+  // The form asked to leave the window manager's maximised state: the sizes
+  // the manager reports until it has are its own, and the form's bounds are
+  // given again once it has.
+  bool bounds_after_unmaximize_ = false;
+  guint bounds_idle_ = 0;
 };
 
 // The GtkWindow of a form, or nullptr.

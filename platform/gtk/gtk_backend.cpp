@@ -138,6 +138,21 @@ int GtkBackend::AskYesNo(Form* owner, std::u16string_view text, std::u16string_v
   return RunModal(dialog) == GTK_RESPONSE_YES ? IDYES : IDNO;
 }
 
+void GtkBackend::ShowMessage(Form* owner, std::u16string_view text, std::u16string_view caption) {
+  GtkWidget* dialog = gtk_message_dialog_new(WindowOf(owner), GTK_DIALOG_MODAL, GTK_MESSAGE_INFO, GTK_BUTTONS_NONE,
+                                             "%s", ToUtf8(text).c_str());
+  gtk_window_set_title(GTK_WINDOW(dialog), ToUtf8(caption).c_str());
+  gtk_dialog_add_button(GTK_DIALOG(dialog), "确定", GTK_RESPONSE_OK);
+  // The message may name something to type elsewhere (an address): it can be
+  // selected and copied.
+  GtkWidget* area = gtk_message_dialog_get_message_area(GTK_MESSAGE_DIALOG(dialog));
+  GList* labels = gtk_container_get_children(GTK_CONTAINER(area));
+  for (GList* item = labels; item != nullptr; item = item->next)
+    if (GTK_IS_LABEL(item->data)) gtk_label_set_selectable(GTK_LABEL(item->data), TRUE);
+  g_list_free(labels);
+  RunModal(dialog);
+}
+
 void GtkBackend::ShowErrorBox(std::u16string_view text) {
   GtkWidget* dialog = gtk_message_dialog_new(nullptr, GTK_DIALOG_MODAL, GTK_MESSAGE_ERROR, GTK_BUTTONS_NONE, "%s",
                                              ToUtf8(text).c_str());

@@ -62,8 +62,16 @@ class HeadlessBackend::TimerPeerImpl : public TimerPeer {
 
 class HeadlessBackend::TrayPeerImpl : public TrayIconPeer {
  public:
-  TrayPeerImpl(HeadlessBackend& backend, TrayIcon& icon) : backend_(backend), icon_(icon) {}
+  TrayPeerImpl(HeadlessBackend& backend, TrayIcon& icon) : backend_(backend), icon_(icon) {
+    backend_.trays_.push_back(this);
+  }
+  ~TrayPeerImpl() override {
+    auto& list = backend_.trays_;
+    list.erase(std::remove(list.begin(), list.end(), this), list.end());
+  }
   void VisibleChanged() override {}
+  bool HostAvailable() const override { return backend_.tray_host_available_; }
+  TrayIcon& icon() { return icon_; }
   void ShowBalloon() override {
     backend_.balloons_[&icon_].push_back({icon_.BalloonTitle, icon_.BalloonHint, icon_.BalloonFlag});
   }
@@ -104,6 +112,14 @@ Picture HeadlessBackend::LoadPicture(const std::string& asset_name) {
   const auto size = ReadPictureSize(std::string(QUORVEL_ASSET_DIR) + "/" + asset_name);
   if (!size) throw Exception("cannot load picture " + asset_name);
   return Picture(asset_name, size->width, size->height, nullptr);
+}
+
+void HeadlessBackend::SetTrayHostAvailable(bool available) {
+  if (available == tray_host_available_) return;
+  tray_host_available_ = available;
+  for (TrayPeerImpl* tray : std::vector<TrayPeerImpl*>(trays_)) {
+    RunGuarded([&] { tray->icon().HostChanged(); });
+  }
 }
 
 void HeadlessBackend::RunMessageLoop() {

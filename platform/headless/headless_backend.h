@@ -56,6 +56,9 @@ class HeadlessBackend : public Backend {
   bool IsDialogMessage(WindowHandle dialog, Message& msg) override;
   void ReleaseCapture() override { ++capture_releases; }
   int AskYesNo(Form* owner, std::u16string_view text, std::u16string_view caption) override;
+  void ShowMessage(Form* owner, std::u16string_view text, std::u16string_view caption) override {
+    messages.push_back({std::u16string(text), std::u16string(caption), owner});
+  }
   void ShowErrorBox(std::u16string_view text) override { error_boxes.emplace_back(text); }
   Rect WorkArea() override { return work_area; }
   Rect ScreenArea() override { return screen_area; }
@@ -90,6 +93,10 @@ class HeadlessBackend : public Backend {
   // Repaints a windowless control (the whole of it, or `clip`).
   void Repaint(GraphicControl& control, std::optional<Rect> clip = std::nullopt);
 
+  // A notification area appears (true) or goes away (false); there is one
+  // at the start.
+  void SetTrayHostAvailable(bool available);
+
   // Answers for the coming yes/no questions, in order (IDNO when none left).
   void AnswerNext(int answer) { answers_.push_back(answer); }
 
@@ -106,6 +113,7 @@ class HeadlessBackend : public Backend {
 
   std::optional<int> exit_code;
   std::vector<Question> questions;
+  std::vector<Question> messages;  // message boxes shown, with their owners
   std::vector<std::u16string> error_boxes;
   int capture_releases = 0;
   Rect work_area{0, 0, 1920, 1040};
@@ -142,6 +150,8 @@ class HeadlessBackend : public Backend {
   bool loop_quit_ = false;
   std::int64_t clock_ms_ = 0;
   std::vector<TimerPeerImpl*> timers_;
+  std::vector<TrayPeerImpl*> trays_;
+  bool tray_host_available_ = true;
   std::map<const Control*, Drawing> drawings_;
   std::map<const TrayIcon*, std::vector<Balloon>> balloons_;
   std::map<const Form*, std::vector<LResult>> drags_;

@@ -37,7 +37,11 @@ class HeadlessShell : public shell::ShellServices {
   bool FileExists(std::u16string_view path) override;
   bool WriteShortcut(const shell::ShortcutSpec& link) override;
   bool ShowDesktop() override;
-  void OpenUrl(std::u16string_view url) override { opened_urls.emplace_back(url); }
+  bool open_url_succeeds = true;  // false: no default browser
+  bool OpenUrl(std::u16string_view url) override {
+    opened_urls.emplace_back(url);
+    return open_url_succeeds;
+  }
 };
 
 // A cache of entries kept in memory, in the order they were added.

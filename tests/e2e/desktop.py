@@ -343,12 +343,33 @@ class WindowManager:
         self.helper.end()
 
 
+def system_url_handlers():
+    """The machine's desktop entries that claim http or https addresses."""
+    found = []
+    dirs = os.environ.get("XDG_DATA_DIRS", "/usr/local/share:/usr/share").split(":")
+    for d in dirs:
+        apps = os.path.join(d, "applications")
+        if not os.path.isdir(apps):
+            continue
+        for name in sorted(os.listdir(apps)):
+            if not name.endswith(".desktop"):
+                continue
+            try:
+                with open(os.path.join(apps, name), errors="replace") as f:
+                    text = f.read()
+            except OSError:
+                continue
+            if "x-scheme-handler/http" in text:
+                found.append(name)
+    return found
+
+
 class Home:
     """A private home: XDG folders, a desktop folder and a fake default browser."""
 
     BROWSER = "e2e-browser"
 
-    def __init__(self, root):
+    def __init__(self, root, browser=True):
         self.root = root
         if os.path.exists(root):
             shutil.rmtree(root)
@@ -369,8 +390,14 @@ class Home:
             f.write("[Desktop Entry]\nType=Application\nName=Test browser\nExec=%s %%u\n"
                     "MimeType=x-scheme-handler/http;x-scheme-handler/https;\n" % script)
         with open(os.path.join(self.config, "mimeapps.list"), "w") as f:
-            f.write("[Default Applications]\nx-scheme-handler/http=%s.desktop\nx-scheme-handler/https=%s.desktop\n"
-                    % (self.BROWSER, self.BROWSER))
+            if browser:
+                f.write("[Default Applications]\nx-scheme-handler/http=%s.desktop\n"
+                        "x-scheme-handler/https=%s.desktop\n" % (self.BROWSER, self.BROWSER))
+            else:
+                # No browser at all: this machine's own are taken away too.
+                handlers = [self.BROWSER + ".desktop"] + system_url_handlers()
+                f.write("[Removed Associations]\nx-scheme-handler/http=%s;\nx-scheme-handler/https=%s;\n"
+                        % (";".join(handlers), ";".join(handlers)))
 
     def env(self):
         env = dict(os.environ, HOME=self.root, XDG_CONFIG_HOME=self.config, XDG_DATA_HOME=self.data,

@@ -139,6 +139,7 @@ class LauncherRun(unittest.TestCase):
 
     tray = False
     window_manager = False
+    browser = True
 
     @classmethod
     def setUpClass(cls):
@@ -147,7 +148,7 @@ class LauncherRun(unittest.TestCase):
         cls.helpers = []
         cls.broken = False
         cls.launcher = None
-        cls.home = Home(os.path.join(cls.work, "home"))
+        cls.home = Home(os.path.join(cls.work, "home"), browser=cls.browser)
         try:
             if cls.window_manager:
                 cls.helpers.append(desktop.WindowManager(cls.work))
@@ -287,6 +288,24 @@ class LauncherRun(unittest.TestCase):
 
     def focus(self, window):
         xdotool("windowfocus", "--sync", window)
+
+    def launch_by_jumpto(self, page):
+        send_command(self.command_port("entry"), "jumpto#client://loadgame|" + PLATFORM + "/" + page)
+        self.wait_entry_hidden()
+        type(self).game = self.game_window()
+        self.wait_game_page(page)
+
+    def wm_state(self, window):
+        return desktop.run(["xprop", "-id", str(window), "WM_STATE", "_NET_WM_STATE"], check=False)
+
+    def launcher_tray_icon(self):
+        """The launcher's plug window inside the tray host."""
+        for w in desktop.run(["xdotool", "search", "--onlyvisible", "--classname", "quorvel"],
+                             check=False).split():
+            g = geometry(w)
+            if g and g.width <= 64 and g.height <= 64:
+                return w
+        return None
 
     def wait_notification(self, summary, body, since):
         try:
@@ -461,8 +480,13 @@ class EntryWindowRun(LauncherRun):
         since = len(NOTES.calls())
         self.focus(self.game)
         xdotool("key", "F9")
-        wait_for("F9 to hide the game window", lambda: not geometry(self.game).viewable, timeout=10)
-        self.wait_notification(HIDE_TITLE, HIDE_TEXT, since)
+        # No tray here: the game is not hidden where nobody could find it,
+        # but minimised (which, without a window manager, changes nothing).
+        self.wait_notification(HIDE_TITLE, "恢复请点击任务栏上的游戏窗口。", since)
+        self.assertTrue(geometry(self.game).viewable)
+        # Back to the server list again, out of the close button's way.
+        click(*game_button(geometry(self.game), "back"))
+        wait_for("the game window hidden again", lambda: not geometry(self.game).viewable, timeout=10)
 
     def test_08_close_button_exits(self):
         click(*self.at_entry(ENTRY_CLOSE))
@@ -600,6 +624,10 @@ class QuitRun(LauncherRun):
         self.assertEqual(code, 0, self.launcher.log()[-2000:])
         # The countdown runs 7 to 1 and ends the process on the next tick.
         self.assertGreater(took, 6.0, "the process ended before the countdown ran")
+        # openbox keeps every window hidden in show-desktop mode: the
+        # launcher leaves it again as it ends.
+        wait_for("show-desktop mode left", lambda: "= 0" in desktop.run(
+            ["xprop", "-root", "_NET_SHOWING_DESKTOP"], check=False), timeout=5)
 
     def find_tip(self):
         for w in top_level_windows(self.launcher.proc.pid):
@@ -608,6 +636,127 @@ class QuitRun(LauncherRun):
                 if g and g.viewable:
                     return w
         return None
+
+
+class WindowModesRun(LauncherRun):
+    """openbox and a tray: a game minimised, hidden with F9 and restored from
+    the tray comes back in the window manager's maximised state; the
+    maximise button still switches the launcher's modes, with its restore
+    picture; the corner drag stops at the title bar's width."""
+
+    window_manager = True
+    tray = True
+
+    def test_01_minimise_hide_and_restore_from_the_tray(self):
+        wait_for("the server-list page", lambda: self.server_list_requests() >= 1, timeout=15)
+        self.launch_by_jumpto("playgame_s2.html?server=2")
+        self.assert_game_window_at(self.game, maximised=False)
+        time.sleep(1.0)
+        g = geometry(self.game)
+        click(g.x + g.width - 424 + 314 + 16, g.y + 2 + 2 + 13)  # minimise
+        wait_for("the game window minimised", lambda: "Iconic" in self.wm_state(self.game), timeout=10)
+        # F9 reaches the launcher through its entry window's keyboard only
+        # when one of its windows has the focus: the tray does the rest.
+        icon = wait_for("the tray icon", self.launcher_tray_icon, timeout=10)
+        xdotool("mousemove", "--sync", "--window", icon, 4, 4)
+        xdotool("click", 1)
+        wait_for("the tray to restore the game", lambda: geometry(self.game).viewable, timeout=10)
+        wait_for("the window manager's maximised state",
+                 lambda: "_NET_WM_STATE_MAXIMIZED" in self.wm_state(self.game), timeout=10)
+        time.sleep(0.5)
+        self.shot("restored-by-the-platform")
+
+    def test_02_the_maximise_button_still_switches_modes(self):
+        g = geometry(self.game)
+        click(g.x + g.width - 424 + 347 + 16, g.y + 2 + 2 + 13)
+        self.assert_game_window_at(self.game, maximised=True)
+        self.assertNotIn("_NET_WM_STATE_MAXIMIZED", self.wm_state(self.game))
+        time.sleep(0.5)
+        shot = self.shot("maximised-restore-picture")
+        g = geometry(self.game)
+        maximised_button = shot.region_colours(g.x + g.width - 424 + 347 + 4, g.y + 6, 24, 19, step=1)
+        click(g.x + g.width - 424 + 347 + 16, g.y + 2 + 2 + 13)
+        self.assert_game_window_at(self.game, maximised=False)
+        time.sleep(0.5)
+        shot = self.shot("normal-maximise-picture")
+        g = geometry(self.game)
+        normal_button = shot.region_colours(g.x + g.width - 424 + 347 + 4, g.y + 6, 24, 19, step=1)
+        self.assertNotEqual(maximised_button, normal_button, "the button shows the same picture in both modes")
+
+    def test_03_dragging_the_corner_stops_at_the_title_bar(self):
+        g = geometry(self.game)
+        start = (g.x + g.width - 1, g.y + g.height - 1)
+        desktop.move_pointer(*start)
+        xdotool("mousedown", 1)
+        # Past the smallest size, in steps a player's hand would make.
+        for step in range(1, 21):
+            desktop.move_pointer(max(1, start[0] - 100 * step), max(1, start[1] - 60 * step))
+            time.sleep(0.05)
+        for wiggle in (2, 1):
+            desktop.move_pointer(wiggle, wiggle)
+            time.sleep(0.2)
+        xdotool("mouseup", 1)
+        try:
+            smallest = wait_for("the game window at its smallest", lambda: (lambda g2: g2 if (g2.width, g2.height) ==
+                                                                             (571, 62) else None)(geometry(self.game)),
+                                timeout=10)
+        except desktop.Timeout:
+            self.shot("not-smallest")
+            self.fail("the game window is %r after the drag (it was %r)" % (geometry(self.game), g))
+        self.assertEqual((smallest.x, smallest.y), (g.x, g.y))
+        self.shot("smallest")
+
+
+class BareDesktopRun(LauncherRun):
+    """openbox with no tray and no default browser (a stock desktop without
+    a tray extension): the link buttons name their address, F9 minimises to
+    the taskbar, a tray that comes is used and one that leaves gives the
+    game back to the taskbar."""
+
+    window_manager = True
+    browser = False
+
+    def test_01_a_link_button_without_a_browser_names_its_address(self):
+        wait_for("the server-list page", lambda: self.server_list_requests() >= 1, timeout=15)
+        click(*self.at_entry(ENTRY_LINK_BUTTONS[2]))
+        box = wait_for("the message box", lambda: desktop.run(
+            ["xdotool", "search", "--onlyvisible", "--name", "^提示$"], check=False).split(), timeout=10)[0]
+        time.sleep(0.5)
+        self.shot("no-browser")
+        self.focus(box)
+        xdotool("key", "Return")
+        wait_for("the message box closed", lambda: not desktop.run(
+            ["xdotool", "search", "--onlyvisible", "--name", "^提示$"], check=False).split(), timeout=10)
+        self.assertEqual(self.home.opened_urls(), [])
+
+    def test_02_without_a_tray_f9_minimises_to_the_taskbar(self):
+        self.launch_by_jumpto("playgame_s2.html?server=2")
+        self.assert_game_window_at(self.game, maximised=False)
+        since = len(NOTES.calls())
+        self.focus(self.game)
+        xdotool("key", "F9")
+        wait_for("the game window minimised", lambda: "Iconic" in self.wm_state(self.game), timeout=10)
+        self.wait_notification(HIDE_TITLE, "恢复请点击任务栏上的游戏窗口。", since)
+        # What a click on its taskbar entry does.
+        xdotool("windowactivate", self.game)
+        self.assert_game_window_at(self.game, maximised=False)
+
+    def test_03_a_tray_that_comes_is_used_and_one_that_leaves_gives_the_game_back(self):
+        tray = desktop.TrayHost(self.work)
+        self.helpers.append(tray)
+        wait_for("the tray icon", self.launcher_tray_icon, timeout=10)
+        since = len(NOTES.calls())
+        self.focus(self.game)
+        xdotool("key", "F9")
+        wait_for("the game hidden to the tray", lambda: not geometry(self.game).viewable and
+                 "Iconic" not in self.wm_state(self.game), timeout=10)
+        self.wait_notification(HIDE_TITLE, HIDE_TEXT, since)
+        since = len(NOTES.calls())
+        tray.end()
+        self.helpers.remove(tray)
+        wait_for("the game back on the taskbar", lambda: "Iconic" in self.wm_state(self.game), timeout=10)
+        self.wait_notification(HIDE_TITLE, "恢复请点击任务栏上的游戏窗口。", since)
+        self.assertTrue(self.launcher.alive())
 
 
 def main():

@@ -95,6 +95,24 @@ TEST_F(LauncherTest, LinkButtonsOpenTheirPagesWithAFreshNumberEachTime) {
   const char16_t* rest[] = {u".html?type=1&ver=8621", u".html?type=1&ver=85", u".html?type=2&ver=10834",
                             u".html?type=3&ver=17333", u".html?type=4&ver=15041"};
   for (size_t i = 0; i < urls.size(); ++i) EXPECT_EQ(urls[i], std::u16string(prefix) + rest[i]) << i;
+  EXPECT_TRUE(backend.messages.empty());
+}
+
+// With no default browser each link button says so, in the entry window's
+// own box, with the address to open by hand.
+TEST_F(LauncherTest, LinkButtonsNameTheirAddressWhenNoBrowserOpensIt) {
+  backend.shell.open_url_succeeds = false;
+  for (auto* button : {entry().GraphicButton0.get(), entry().GraphicButton2.get(), entry().GraphicButton3.get(),
+                       entry().GraphicButton4.get()}) {
+    backend.Click(*button);
+    ASSERT_FALSE(backend.messages.empty());
+    const auto& box = backend.messages.back();
+    EXPECT_EQ(box.owner, &entry());
+    EXPECT_EQ(box.caption, u"提示");
+    EXPECT_TRUE(box.text.starts_with(u"无法打开默认浏览器。")) << ToUtf8(box.text);
+    EXPECT_TRUE(box.text.ends_with(u"\n" + backend.shell.opened_urls.back())) << ToUtf8(box.text);
+  }
+  EXPECT_EQ(backend.messages.size(), 4u);
 }
 
 TEST_F(LauncherTest, ClippedServiceButtonStillClicksInItsVisiblePart) {

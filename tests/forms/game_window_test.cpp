@@ -60,6 +60,21 @@ TEST_F(GameWindowTest, WindowModesAndTheWebViewFit) {
   EXPECT_EQ(game().Bounds(), (tk::Rect{96, 52, 1727, 935}));
 }
 
+// Dragging an edge as far as it goes keeps the frame, the logo and the whole
+// button area (422 pixels of artwork); the entry window keeps its one size.
+TEST_F(GameWindowTest, MinimumSizeKeepsTheWholeTitleBar) {
+  EXPECT_EQ(game().Constraints(), (tk::SizeConstraints{2 + 145 + 422 + 2, 2 + 58 + 2, 0, 0}));
+  game().SetBounds(10, 10, 1, 1);
+  EXPECT_EQ(game().Bounds(), (tk::Rect{10, 10, 571, 62}));
+  EXPECT_EQ(game().Panel3->Left() + game().Panel3->Width(), 571 - 4);
+  EXPECT_GE(game().Panel3->Left(), game().Image3->Left() + game().Image3->Width());
+  game().WorkAreaWidth = 400;  // a work area smaller than the title bar
+  game().ApplyWindowMode(1);
+  EXPECT_EQ(game().Width(), 571);
+  entry().SetBounds(0, 0, 1400, 500);
+  EXPECT_EQ(entry().Bounds(), (tk::Rect{0, 0, 1280, 768}));
+}
+
 TEST_F(GameWindowTest, OtherWorkAreaGivesItsOwnNormalSize) {
   game().WorkAreaWidth = 1366;
   game().WorkAreaHeight = 728;
@@ -204,6 +219,81 @@ TEST_F(GameWindowTest, F9OnAMinimisedWindowHidesThenRestoresMaximised) {
   game().SetWindowState(tk::WindowState::Normal);
   backend.RunGuarded([&] { game().TrayIcon1->OnDblClick(*game().TrayIcon1); });
   EXPECT_EQ(game().GetWindowState(), tk::WindowState::Normal);
+}
+
+// A restore from the tray leaves the window in the platform's maximised
+// state; every change of mode takes it out of that state (and out of the
+// minimised one) first, so the launcher's sizes hold again.
+TEST_F(GameWindowTest, ModeChangesLeaveThePlatformsMaximisedAndMinimisedStates) {
+  for (const auto state : {tk::WindowState::Maximized, tk::WindowState::Minimized}) {
+    for (const int mode : {0, 1, 2}) {
+      SCOPED_TRACE(static_cast<int>(state) * 10 + mode);
+      game().SetWindowState(state);
+      const bool was_maximised = game().IsMaximized;
+      game().ApplyWindowMode(mode);
+      EXPECT_EQ(game().GetWindowState(), tk::WindowState::Normal);
+      const bool maximised = mode == 1 || (mode == 2 && !was_maximised);
+      EXPECT_EQ(game().IsMaximized, maximised);
+      EXPECT_EQ(game().Bounds(), maximised ? (tk::Rect{0, 0, 1920, 1040}) : (tk::Rect{96, 52, 1727, 935}));
+    }
+  }
+  // The maximise button shows the restore picture while maximised.
+  game().ApplyWindowMode(1);
+  EXPECT_EQ(game().GraphicButton2->SkinNormal().Name(), "game_btn_restore_normal.png");
+  EXPECT_EQ(backend.LastDrawing(*game().GraphicButton2)->picture, "game_btn_restore_normal.png");
+  EXPECT_EQ(game().GraphicButton2->SkinOver().Name(), "game_btn_restore_over.png");
+  game().ApplyWindowMode(2);
+  EXPECT_EQ(backend.LastDrawing(*game().GraphicButton2)->picture, "game_btn_maximize_normal.png");
+  // A mode that only refits leaves the platform's state alone.
+  game().SetWindowState(tk::WindowState::Minimized);
+  game().ApplyWindowMode(5);
+  EXPECT_EQ(game().GetWindowState(), tk::WindowState::Minimized);
+}
+
+// Where no tray can show the icon, hiding would lose the game: F9 and the
+// hide button minimise it to the taskbar instead, say so, and F9 brings it
+// back as it was.
+TEST_F(GameWindowTest, WithoutATrayHidingMinimisesToTheTaskbar) {
+  backend.SetTrayHostAvailable(false);
+  for (const bool by_key : {true, false}) {
+    SCOPED_TRACE(by_key);
+    if (by_key)
+      EXPECT_FALSE(backend.KeyDown(game().Handle(), tk::VK_F9));
+    else
+      backend.Click(*game().GraphicButton4);
+    EXPECT_TRUE(game().Visible());
+    EXPECT_EQ(game().GetWindowState(), tk::WindowState::Minimized);
+    const auto balloon = backend.Balloons(*game().TrayIcon1).back();
+    EXPECT_EQ(balloon.title, u"游戏已经最小化");
+    EXPECT_EQ(balloon.text, u"恢复请点击任务栏上的游戏窗口。");
+    EXPECT_FALSE(backend.KeyDown(entry().Handle(), tk::VK_F9));
+    EXPECT_TRUE(game().Visible());
+    EXPECT_EQ(game().GetWindowState(), tk::WindowState::Normal);
+  }
+  EXPECT_EQ(backend.Balloons(*game().TrayIcon1).size(), 2u);
+  // A tray that comes back is used again, with the document's balloon.
+  backend.SetTrayHostAvailable(true);
+  backend.KeyDown(game().Handle(), tk::VK_F9);
+  EXPECT_FALSE(game().Visible());
+  EXPECT_EQ(backend.Balloons(*game().TrayIcon1).back().text, u"恢复请双击右下角游戏图标。");
+}
+
+// The tray goes away while the game is hidden in it: the game moves to the
+// taskbar. A hidden game without its icon (back at the server list) stays hidden.
+TEST_F(GameWindowTest, ATrayThatLeavesGivesItsHiddenGameToTheTaskbar) {
+  backend.KeyDown(game().Handle(), tk::VK_F9);
+  ASSERT_FALSE(game().Visible());
+  backend.SetTrayHostAvailable(false);
+  EXPECT_TRUE(game().Visible());
+  EXPECT_EQ(game().GetWindowState(), tk::WindowState::Minimized);
+  EXPECT_EQ(backend.Balloons(*game().TrayIcon1).back().text, u"恢复请点击任务栏上的游戏窗口。");
+  backend.KeyDown(game().Handle(), tk::VK_F9);
+  EXPECT_EQ(game().GetWindowState(), tk::WindowState::Normal);
+
+  backend.SetTrayHostAvailable(true);
+  backend.Click(*game().GraphicButton6);  // back to the server list
+  backend.SetTrayHostAvailable(false);
+  EXPECT_FALSE(game().Visible());
 }
 
 TEST_F(GameWindowTest, BossKeyWorksFromTheEntryWindowAfterGoingBack) {

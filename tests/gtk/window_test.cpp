@@ -156,6 +156,32 @@ TEST(Mouse, ControlsGetTheMouseAndCaptionPressesMoveTheWindow) {
       << form.Left() << "," << form.Top();
 }
 
+// Sizing the window from its corner stops at its minimum size, also where no
+// window manager runs and GDK does the sizing itself; a maximum size holds too.
+TEST(Mouse, SizingByTheCornerKeepsTheFormsLimits) {
+  TestForm form;
+  form.SetBounds(300, 300, 400, 300);
+  form.SetConstraints({250, 120, 500, 350});
+  ShowAndWait(form);
+  form.hit = HTBOTTOMRIGHT;
+  MovePointer(300 + 399, 300 + 299);
+  PressButton(1, true);
+  for (int step = 1; step <= 8; ++step) MovePointer(300 + 399 - 60 * step, 300 + 299 - 40 * step);
+  PressButton(1, false);
+  EXPECT_TRUE(PumpUntil([&] { return form.Width() == 250 && form.Height() == 120; }))
+      << form.Width() << " x " << form.Height();
+  MovePointer(300 + 249, 300 + 119);
+  PressButton(1, true);
+  for (int step = 1; step <= 8; ++step) MovePointer(300 + 249 + 60 * step, 300 + 119 + 40 * step);
+  PressButton(1, false);
+  EXPECT_TRUE(PumpUntil([&] { return form.Width() == 500 && form.Height() == 350; }))
+      << form.Width() << " x " << form.Height();
+  int w = 0, h = 0;
+  gtk_window_get_size(WindowOf(&form), &w, &h);
+  EXPECT_EQ(w, 500);
+  EXPECT_EQ(h, 350);
+}
+
 TEST(Pictures, AssetsAreFoundAndMissingOnesThrow) {
   const Picture background = Backend().LoadPicture("entry_background.png");
   EXPECT_EQ(background.Width(), 1280);

@@ -7,6 +7,7 @@
 #include "common/ansi_text.h"
 #include "tests/gtk_services/display_session.h"
 #include "platform/gtk/services/linux_services.h"
+#include "platform/gtk/services/show_desktop.h"
 #include "platform/headless/headless_backend.h"
 
 namespace quorvel::tk::gtk {
@@ -101,6 +102,10 @@ TEST(ShowDesktop, AWindowManagerShowsTheDesktop) {
   EXPECT_TRUE(shell->ShowDesktop());
   EXPECT_TRUE(WaitUntil([] { return Output("xprop -root _NET_SHOWING_DESKTOP").find("= 1") != std::string::npos; }))
       << Output("xprop -root _NET_SHOWING_DESKTOP");
+  // What runs as the process ends: the window manager shows the windows again.
+  LeaveShowingDesktopStartedHere();
+  EXPECT_TRUE(WaitUntil([] { return Output("xprop -root _NET_SHOWING_DESKTOP").find("= 0") != std::string::npos; }))
+      << Output("xprop -root _NET_SHOWING_DESKTOP");
 }
 
 TEST(OpenUrl, HandsTheAddressToTheDefaultBrowser) {
@@ -115,7 +120,7 @@ TEST(OpenUrl, HandsTheAddressToTheDefaultBrowser) {
       << "[Default Applications]\nx-scheme-handler/http=fake-browser.desktop\n";
   auto shell = MakeShellServices();
   const std::u16string url = u"http://127.0.0.1:18480/jump2.html?type=2&ver=17.03.20.01";
-  shell->OpenUrl(url);
+  EXPECT_TRUE(shell->OpenUrl(url));
   std::string opened;
   EXPECT_TRUE(WaitUntil([&] {
     std::ifstream in(record);
@@ -123,9 +128,10 @@ TEST(OpenUrl, HandsTheAddressToTheDefaultBrowser) {
     return !opened.empty();
   }));
   EXPECT_EQ(opened, ToUtf8(url));
-  // A scheme nobody handles fails silently: no line, nothing launched.
+  // A scheme nobody handles is refused, so that the windows can say so, and
+  // nothing is launched or logged.
   const size_t lines_before = DebugLineCount();
-  shell->OpenUrl(u"quorvel-unhandled://x");
+  EXPECT_FALSE(shell->OpenUrl(u"quorvel-unhandled://x"));
   EXPECT_EQ(DebugLineCount(), lines_before);
   std::ifstream in(record);
   std::string line, all;

@@ -135,6 +135,21 @@ TEST_F(ShellServicesTest, AShortcutInAMissingFolderFails) {
   EXPECT_FALSE(services_->WriteShortcut(link));
 }
 
+// The desktop folder that user-dirs.dirs names is made when missing, with
+// its parents.
+TEST_F(ShellServicesTest, AMissingDesktopFolderIsMadeForTheShortcut) {
+  const std::string named = TestHome() + "/new home part/Рабочий стол";
+  test::SetDesktopDir(named);
+  shell::ShortcutSpec link;
+  link.link_path = U(named + "/Quorvel.desktop");
+  link.target_path = u"/opt/quorvel";
+  ASSERT_TRUE(services_->WriteShortcut(link));
+  EXPECT_TRUE(services_->FileExists(link.link_path));
+  struct stat st {};
+  ASSERT_EQ(stat(named.c_str(), &st), 0);
+  EXPECT_EQ(st.st_mode & 0777, 0755u);
+}
+
 TEST_F(ShellServicesTest, ShowDesktopWithoutADisplayFails) {
   // No display was opened in this process.
   EXPECT_FALSE(services_->ShowDesktop());

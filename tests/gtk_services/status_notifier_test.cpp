@@ -199,5 +199,26 @@ TEST(TrayIcon, WithOnlyAStatusNotifierWatcherTheMenuAndAMiddleClickRestore) {
   EXPECT_TRUE(WaitUntil([&] { return ItemStatus(watcher, path) == "Passive"; }));
 }
 
+// An icon shown before the desktop had any notification area waits as an
+// XEmbed icon; when a StatusNotifierItem watcher comes, it registers there.
+TEST(TrayIcon, AWatcherThatComesLaterGetsTheIcon) {
+  TrayIcon icon;
+  int host_changes = 0;
+  icon.OnHostChanged = [&](TrayIcon&) { ++host_changes; };
+  auto peer = MakeTrayIconPeer(icon);
+  icon.SetVisible(true);
+  peer->VisibleChanged();
+  EXPECT_FALSE(peer->HostAvailable());
+  {
+    FakeWatcher watcher;
+    ASSERT_TRUE(watcher.Owned());
+    EXPECT_TRUE(WaitUntil([&] { return !watcher.item_sender.empty(); }));
+    EXPECT_TRUE(peer->HostAvailable());
+    EXPECT_EQ(host_changes, 1);
+  }
+  EXPECT_TRUE(WaitUntil([&] { return !peer->HostAvailable(); }));
+  EXPECT_EQ(host_changes, 2);
+}
+
 }  // namespace
 }  // namespace quorvel::tk::gtk

@@ -7,6 +7,11 @@
 #include "tests/gtk_services/display_session.h"
 #include "platform/gtk/services/linux_services.h"
 #include "platform/gtk/services/tray_host.h"
+#include "platform/gtk/services/x_error_trap.h"
+
+// Xlib after the toolkit's headers, whose names its macros (None) would clash with.
+#include <X11/Xlib.h>
+#include <gdk/gdkx.h>
 
 namespace quorvel::tk::gtk {
 namespace {
@@ -113,6 +118,73 @@ TEST(TrayIcon, SurvivesItsTrayHostEnding) {
     EXPECT_TRUE(WaitUntil([] { return IconShown(); })) << "round " << round;
   }
   peer.reset();
+}
+
+// The icon knows whether a tray can show it, and says so when a tray comes
+// or goes, so that the game is not hidden where nobody can find it.
+TEST(TrayIcon, HostAvailableFollowsATrayComingAndGoing) {
+  TrayIcon icon;
+  int host_changes = 0;
+  icon.OnHostChanged = [&](TrayIcon&) { ++host_changes; };
+  auto peer = MakeTrayIconPeer(icon);
+  EXPECT_FALSE(peer->HostAvailable());
+  const pid_t tray = StartTray();
+  ASSERT_GT(tray, 0);
+  EXPECT_TRUE(WaitUntil([&] { return peer->HostAvailable(); }));
+  EXPECT_EQ(host_changes, 1);
+  test::End(tray);
+  EXPECT_TRUE(WaitUntil([&] { return !peer->HostAvailable(); }));
+  EXPECT_EQ(host_changes, 2);
+}
+
+// An untrapped request on a window that another program has just destroyed
+// (a tray's socket as the icon docks) ends a GTK program; inside the trap's
+// window it is caught, and the program goes on.
+TEST(XErrorTrap, ARequestOnAVanishedForeignWindowIsCaught) {
+  Display* other = XOpenDisplay(nullptr);
+  ASSERT_NE(other, nullptr);
+  const Window gone = XCreateSimpleWindow(other, DefaultRootWindow(other), 0, 0, 10, 10, 0, 0, 0);
+  XSync(other, False);
+  XDestroyWindow(other, gone);
+  XSync(other, False);
+  XCloseDisplay(other);
+
+  Display* x = GDK_DISPLAY_XDISPLAY(gdk_display_get_default());
+  TrapXErrorsForAWhile();
+  XSelectInput(x, gone, StructureNotifyMask);
+  XSync(x, False);
+  int code = 0;
+  EXPECT_TRUE(CloseXErrorTrap(&code));
+  EXPECT_EQ(code, BadWindow);
+  EXPECT_FALSE(CloseXErrorTrap());
+}
+
+// Trays that start at the same moment as the icon and end again while it
+// docks, at spread-out moments of their start: the program survives them
+// all, and the icon still docks in the next tray that stays.
+TEST(TrayIcon, SurvivesTraysThatComeAndGoWhileItDocks) {
+  TrayIcon icon;
+  auto peer = MakeTrayIconPeer(icon);
+  icon.SetVisible(true);
+  peer->VisibleChanged();
+  for (int round = 0; round < 12; ++round) {
+    const pid_t tray = StartTray();
+    ASSERT_GT(tray, 0);
+    WaitUntil([] { return DetectTrayHost() == TrayHost::XEmbed; }, 5);
+    const gint64 until = g_get_monotonic_time() + 25000 * round;
+    while (g_get_monotonic_time() < until) {
+      while (g_main_context_iteration(nullptr, FALSE)) {
+      }
+      g_usleep(1000);
+    }
+    test::End(tray);
+  }
+  const pid_t tray = StartTray();
+  ASSERT_FALSE(WaitForTray().empty());
+  const std::string program = g_get_prgname();
+  EXPECT_TRUE(WaitUntil([&] { return !Output("xdotool search --onlyvisible --classname '" + program + "'").empty(); }));
+  peer.reset();
+  test::End(tray);
 }
 
 }  // namespace

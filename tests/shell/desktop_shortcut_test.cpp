@@ -46,7 +46,7 @@ class FakeShell : public ShellServices {
     return writes_succeed;
   }
   bool ShowDesktop() override { return true; }
-  void OpenUrl(std::u16string_view) override {}
+  bool OpenUrl(std::u16string_view) override { return true; }
 };
 
 const std::u16string kLink = u"C:\\Users\\me\\Desktop\\Launcher.lnk";

@@ -76,6 +76,14 @@ class LinuxShellServices : public shell::ShellServices {
     fields.icon = AppIconPath();
     const std::string text = DesktopEntryText(fields);
 
+    // The user-dirs rules name a desktop folder that need not exist yet (a
+    // fresh account, a desktop without icons): it is made for the shortcut.
+    // Any other missing folder means the link has nowhere to go.
+    gchar* folder = g_path_get_dirname(link.c_str());
+    const auto desktop = UserDesktopDir();
+    if (desktop && *desktop == folder) g_mkdir_with_parents(folder, 0755);
+    g_free(folder);
+
     // A new file only: an existing one is never touched.
     const int fd = open(link.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0755);
     if (fd < 0) return false;
@@ -92,9 +100,11 @@ class LinuxShellServices : public shell::ShellServices {
 
   bool ShowDesktop() override { return RequestShowingDesktop(); }
 
-  void OpenUrl(std::u16string_view url) override {
+  bool OpenUrl(std::u16string_view url) override {
     GError* error = nullptr;
-    if (!g_app_info_launch_default_for_uri(ToUtf8(url).c_str(), nullptr, &error)) g_clear_error(&error);
+    if (g_app_info_launch_default_for_uri(ToUtf8(url).c_str(), nullptr, &error)) return true;
+    g_clear_error(&error);
+    return false;
   }
 
  private:

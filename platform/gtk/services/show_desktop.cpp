@@ -5,6 +5,8 @@
 #include <X11/Xatom.h>
 #include <X11/Xlib.h>
 
+#include <cstdlib>
+
 namespace quorvel::tk::gtk {
 namespace {
 
@@ -67,6 +69,40 @@ bool Supports(Display* x) {
   return listed;
 }
 
+bool started_here = false;
+
+bool ShowingDesktop(Display* x) {
+  Atom type = 0;
+  int format = 0;
+  unsigned long count = 0;
+  unsigned long after = 0;
+  unsigned char* data = nullptr;
+  const Atom showing = XInternAtom(x, "_NET_SHOWING_DESKTOP", False);
+  bool on = false;
+  if (XGetWindowProperty(x, DefaultRootWindow(x), showing, 0, 1, False, XA_CARDINAL, &type, &format, &count, &after,
+                         &data) == Success &&
+      type == XA_CARDINAL && format == 32 && count == 1) {
+    on = reinterpret_cast<unsigned long*>(data)[0] != 0;
+  }
+  if (data != nullptr) XFree(data);
+  return on;
+}
+
+bool SendShowingDesktop(Display* x, long on) {
+  const Window root = DefaultRootWindow(x);
+  XEvent event{};
+  event.xclient.type = ClientMessage;
+  event.xclient.send_event = True;
+  event.xclient.display = x;
+  event.xclient.window = root;
+  event.xclient.message_type = XInternAtom(x, "_NET_SHOWING_DESKTOP", False);
+  event.xclient.format = 32;
+  event.xclient.data.l[0] = on;
+  const Status sent = XSendEvent(x, root, False, SubstructureRedirectMask | SubstructureNotifyMask, &event);
+  XSync(x, False);
+  return sent != 0;
+}
+
 }  // namespace
 
 bool WindowManagerSupportsShowingDesktop() {
@@ -77,18 +113,19 @@ bool WindowManagerSupportsShowingDesktop() {
 bool RequestShowingDesktop() {
   Display* x = XDisplayOrNull();
   if (x == nullptr || !Supports(x)) return false;
-  const Window root = DefaultRootWindow(x);
-  XEvent event{};
-  event.xclient.type = ClientMessage;
-  event.xclient.send_event = True;
-  event.xclient.display = x;
-  event.xclient.window = root;
-  event.xclient.message_type = XInternAtom(x, "_NET_SHOWING_DESKTOP", False);
-  event.xclient.format = 32;
-  event.xclient.data.l[0] = 1;
-  const Status sent = XSendEvent(x, root, False, SubstructureRedirectMask | SubstructureNotifyMask, &event);
-  XFlush(x);
-  return sent != 0;
+  if (!SendShowingDesktop(x, 1)) return false;
+  if (!started_here) std::atexit(&LeaveShowingDesktopStartedHere);
+  started_here = true;
+  return true;
+}
+
+void LeaveShowingDesktopStartedHere() {
+  if (!started_here) return;
+  started_here = false;
+  Display* x = XDisplayOrNull();
+  // A player who left the mode already (by picking a window) is not put
+  // through it again.
+  if (x != nullptr && ShowingDesktop(x)) SendShowingDesktop(x, 0);
 }
 
 }  // namespace quorvel::tk::gtk

@@ -8,7 +8,12 @@ namespace quorvel::tk::gtk {
 // _NET_SHOWING_DESKTOP in _NET_SUPPORTED. Read afresh on every call.
 bool WindowManagerSupportsShowingDesktop();
 // Asks the window manager to show the desktop (_NET_SHOWING_DESKTOP = 1).
-// False when there is no X display or no window manager supports it.
+// False when there is no X display or no window manager supports it. The
+// mode is left again as the process ends: window managers keep every window
+// hidden in it, and the player's other windows would stay out of sight.
 bool RequestShowingDesktop();
+// Leaves show-desktop mode if this process started it and it still holds;
+// what runs at the process's end.
+void LeaveShowingDesktopStartedHere();
 
 }  // namespace quorvel::tk::gtk

@@ -11,6 +11,8 @@
 #include "platform/gtk/services/linux_paths.h"
 #include "platform/gtk/services/linux_services.h"
 #include "platform/gtk/services/tray_host.h"
+#include "platform/gtk/services/tray_host_watch.h"
+#include "platform/gtk/services/x_error_trap.h"
 
 // GtkStatusIcon is deprecated in GTK 3 but is what XEmbed trays show.
 #pragma GCC diagnostic push
@@ -35,18 +37,15 @@ const char* BalloonIconName(BalloonFlags flag) {
 
 class LinuxTrayIconPeer : public TrayIconPeer {
  public:
-  explicit LinuxTrayIconPeer(TrayIcon& icon) : icon_(icon) {}
+  explicit LinuxTrayIconPeer(TrayIcon& icon)
+      : icon_(icon), watch_([this](TrayHost host) { HostChanged(host); }) {}
 
   ~LinuxTrayIconPeer() override {
     if (notification_ != nullptr) {
       notify_notification_close(notification_, nullptr);
       g_object_unref(notification_);
     }
-    if (status_icon_ != nullptr) {
-      g_signal_handlers_disconnect_by_data(status_icon_, this);
-      gtk_status_icon_set_visible(status_icon_, FALSE);
-      g_object_unref(status_icon_);
-    }
+    DropStatusIcon();
     if (indicator_ != nullptr) {
       app_indicator_set_status(indicator_, APP_INDICATOR_STATUS_PASSIVE);
       g_object_unref(indicator_);
@@ -57,7 +56,11 @@ class LinuxTrayIconPeer : public TrayIconPeer {
     }
   }
 
+  bool HostAvailable() const override { return watch_.Current() != TrayHost::Missing; }
+
   void VisibleChanged() override {
+    // Docking starts now if a tray runs: its windows may change under it.
+    if (icon_.Visible()) TrapXErrorsForAWhile();
     if (icon_.Visible() && status_icon_ == nullptr && indicator_ == nullptr) Create();
     const std::string hint = ToUtf8(icon_.Hint());
     if (status_icon_ != nullptr) {
@@ -141,6 +144,26 @@ class LinuxTrayIconPeer : public TrayIconPeer {
                      this);
   }
 
+  void DropStatusIcon() {
+    if (status_icon_ == nullptr) return;
+    g_signal_handlers_disconnect_by_data(status_icon_, this);
+    gtk_status_icon_set_visible(status_icon_, FALSE);
+    g_object_unref(status_icon_);
+    status_icon_ = nullptr;
+  }
+
+  void HostChanged(TrayHost host) {
+    // An XEmbed icon waits for an XEmbed tray and shows in nothing else: where
+    // only a status notifier host came, the icon becomes one of those (an
+    // indicator shows in either kind itself).
+    if (host == TrayHost::StatusNotifier && status_icon_ != nullptr) {
+      DropStatusIcon();
+      CreateIndicator();
+      VisibleChanged();
+    }
+    Application::Instance().HandleEvent([this] { icon_.HostChanged(); });
+  }
+
   // A tray offers activation where a double-click would be: both restore.
   void Activated() {
     Application::Instance().HandleEvent([this] {
@@ -151,6 +174,7 @@ class LinuxTrayIconPeer : public TrayIconPeer {
   static constexpr const char* kRestoreLabel = "显示游戏";
 
   TrayIcon& icon_;
+  TrayHostWatch watch_;
   GtkStatusIcon* status_icon_ = nullptr;
   AppIndicator* indicator_ = nullptr;
   GtkMenu* menu_ = nullptr;
