@@ -62,6 +62,9 @@ void Win32FormPeer::Changed(Change change) {
     case Change::Focus:
       if (IsWindowVisible(Window())) FocusControl(form_.FocusedControl());
       break;
+    case Change::Constraints:
+      // Asked for on every sizing, by WM_GETMINMAXINFO.
+      break;
     default:
       break;
   }
@@ -164,7 +167,16 @@ void Win32FormPeer::FollowPlatformState(WPARAM size_kind) {
   following_platform_ = false;
 }
 
-std::optional<LRESULT> Win32FormPeer::WindowMessage(UINT message, WPARAM wparam, LPARAM) {
+// The form's limits hold for the user's sizing as for the launcher's own.
+void Win32FormPeer::ApplySizeLimits(MINMAXINFO& info) const {
+  const SizeConstraints& limits = form_.Constraints();
+  if (limits.min_width > 0) info.ptMinTrackSize.x = limits.min_width;
+  if (limits.min_height > 0) info.ptMinTrackSize.y = limits.min_height;
+  if (limits.max_width > 0) info.ptMaxTrackSize.x = limits.max_width;
+  if (limits.max_height > 0) info.ptMaxTrackSize.y = limits.max_height;
+}
+
+std::optional<LRESULT> Win32FormPeer::WindowMessage(UINT message, WPARAM wparam, LPARAM lparam) {
   switch (message) {
     case WM_CLOSE:
       // Alt+F4 or the taskbar's close: the form's own close.
@@ -180,6 +192,9 @@ std::optional<LRESULT> Win32FormPeer::WindowMessage(UINT message, WPARAM wparam,
     case WM_SIZE:
       FollowPlatformState(wparam);
       return std::nullopt;
+    case WM_GETMINMAXINFO:
+      ApplySizeLimits(*reinterpret_cast<MINMAXINFO*>(lparam));
+      return 0;
     default:
       return std::nullopt;
   }

@@ -29,6 +29,7 @@ class Win32FormPeer : public tk::FormPeer, public SurfaceHolder {
   void ApplyCursor();
   void FollowPlatformBounds();
   void FollowPlatformState(WPARAM size_kind);
+  void ApplySizeLimits(MINMAXINFO& info) const;
 
   Form& form_;
   Surface surface_;

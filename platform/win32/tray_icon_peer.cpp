@@ -93,11 +93,14 @@ void Win32TrayIconPeer::ShowBalloon() {
   if (!added_ || !Shell_NotifyIconW(NIM_MODIFY, &data)) OutputDebugLine(u"tray: balloon not shown (no icon)");
 }
 
+bool Win32TrayIconPeer::HostAvailable() const { return FindWindowW(L"Shell_TrayWnd", nullptr) != nullptr; }
+
 std::optional<LRESULT> Win32TrayIconPeer::HandleMessage(UINT message, WPARAM, LPARAM lparam) {
   if (message == taskbar_created_) {
     // Explorer restarted with an empty notification area: show the icon again.
     added_ = false;
     if (icon_.Visible()) Add();
+    Application::Instance().HandleEvent([this] { icon_.HostChanged(); });
     return 0;
   }
   if (message != kCallbackMessage) return std::nullopt;

@@ -21,6 +21,9 @@ class Win32TrayIconPeer : public TrayIconPeer, private NativeWindow {
   // A balloon asked for while the icon is not in the notification area is
   // not shown: there is no icon for it to come from.
   void ShowBalloon() override;
+  // The taskbar's notification area: Explorer's tray window. Its return is
+  // announced by TaskbarCreated; its end is seen on the next question.
+  bool HostAvailable() const override;
 
   // For the tests: the window and id that name the icon to the shell.
   HWND IconWindow() const { return Hwnd(); }

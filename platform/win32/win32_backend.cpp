@@ -81,6 +81,11 @@ int Win32Backend::AskYesNo(Form* owner, std::u16string_view text, std::u16string
   return MessageBoxW(WindowOf(owner), body.c_str(), title.c_str(), MB_YESNO) == IDYES ? IDYES : IDNO;
 }
 
+void Win32Backend::ShowMessage(Form* owner, std::u16string_view text, std::u16string_view caption) {
+  const std::wstring body = Wide(text), title = Wide(caption);
+  MessageBoxW(WindowOf(owner), body.c_str(), title.c_str(), MB_OK | MB_ICONINFORMATION);
+}
+
 void Win32Backend::ShowErrorBox(std::u16string_view text) {
   const std::wstring body = Wide(text);
   MessageBoxW(GetActiveWindow(), body.c_str(), L"Quorvel", MB_OK | MB_ICONERROR);

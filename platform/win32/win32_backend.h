@@ -47,6 +47,7 @@ class Win32Backend : public Backend {
   void ReleaseCapture() override;
 
   int AskYesNo(Form* owner, std::u16string_view text, std::u16string_view caption) override;
+  void ShowMessage(Form* owner, std::u16string_view text, std::u16string_view caption) override;
   void ShowErrorBox(std::u16string_view text) override;
 
   Rect WorkArea() override;

@@ -128,11 +128,11 @@ TEST(TrayIcon, HostAvailableFollowsATrayComingAndGoing) {
   icon.OnHostChanged = [&](TrayIcon&) { ++host_changes; };
   auto peer = MakeTrayIconPeer(icon);
   EXPECT_FALSE(peer->HostAvailable());
-  const pid_t tray = StartTray();
-  ASSERT_GT(tray, 0);
+  auto tray = std::make_unique<Tray>();
+  ASSERT_TRUE(tray->Running());
   EXPECT_TRUE(WaitUntil([&] { return peer->HostAvailable(); }));
   EXPECT_EQ(host_changes, 1);
-  test::End(tray);
+  tray.reset();
   EXPECT_TRUE(WaitUntil([&] { return !peer->HostAvailable(); }));
   EXPECT_EQ(host_changes, 2);
 }
@@ -168,8 +168,8 @@ TEST(TrayIcon, SurvivesTraysThatComeAndGoWhileItDocks) {
   icon.SetVisible(true);
   peer->VisibleChanged();
   for (int round = 0; round < 12; ++round) {
-    const pid_t tray = StartTray();
-    ASSERT_GT(tray, 0);
+    Tray tray;
+    ASSERT_TRUE(tray.Running());
     WaitUntil([] { return DetectTrayHost() == TrayHost::XEmbed; }, 5);
     const gint64 until = g_get_monotonic_time() + 25000 * round;
     while (g_get_monotonic_time() < until) {
@@ -177,14 +177,12 @@ TEST(TrayIcon, SurvivesTraysThatComeAndGoWhileItDocks) {
       }
       g_usleep(1000);
     }
-    test::End(tray);
   }
-  const pid_t tray = StartTray();
+  Tray tray;
   ASSERT_FALSE(WaitForTray().empty());
   const std::string program = g_get_prgname();
   EXPECT_TRUE(WaitUntil([&] { return !Output("xdotool search --onlyvisible --classname '" + program + "'").empty(); }));
   peer.reset();
-  test::End(tray);
 }
 
 }  // namespace

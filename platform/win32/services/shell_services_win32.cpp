@@ -88,11 +88,13 @@ class Win32ShellServices : public shell::ShellServices {
     return SUCCEEDED(result);
   }
 
-  void OpenUrl(std::u16string_view url) override {
+  bool OpenUrl(std::u16string_view url) override {
     // The handler that opens the page may be a shell extension, which needs
-    // COM. Failures are silent, as on every platform.
+    // COM. ShellExecuteW reports success as a value above 32.
     const ComScope com;
-    ShellExecuteW(nullptr, L"open", Wide(std::u16string(url)), nullptr, nullptr, SW_SHOWNORMAL);
+    const auto result =
+        reinterpret_cast<INT_PTR>(ShellExecuteW(nullptr, L"open", Wide(std::u16string(url)), nullptr, nullptr, SW_SHOWNORMAL));
+    return result > 32;
   }
 };
 
