@@ -129,6 +129,14 @@ TEST(HitTest, CaptionDragMovesAndCornerDragSizesTheWindow) {
   Xdotool(Gesture(250 + 298, 180 + 198, 10, 5, 4));
   EXPECT_TRUE(PumpUntil([&] { return form.Width() == 340 && form.Height() == 220; })) << form.Bounds();
   EXPECT_EQ(form.Left(), 250);
+
+  // Below its limits the system holds the window at them.
+  form.SetConstraints({320, 210, 0, 0});
+  Xdotool(Gesture(250 + 338, 180 + 218, -30, -20, 4));
+  EXPECT_TRUE(PumpUntil([&] { return form.Width() == 320 && form.Height() == 210; })) << form.Bounds();
+  Pump(200);
+  EXPECT_EQ(form.Width(), 320);
+  EXPECT_EQ(form.Height(), 210);
 }
 
 // The skin button on enter, press, release and leave: each picture shows at
