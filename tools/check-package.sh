@@ -1,10 +1,13 @@
 #!/usr/bin/env bash
-# CI check of the Debian package: builds it with tools/package.sh (or takes
-# the one given), checks its contents and metadata (lintian, the desktop
+# CI check of the packages. The Debian package: builds it with
+# tools/package.sh (or takes the one given), checks its contents and metadata (lintian, the desktop
 # entry, the AppStream data, dependencies found by dpkg-shlibdeps and present
 # on this system), installs it into a fresh root with dpkg --root, runs the
 # installed program's --version there, removes the package again and checks
-# that nothing is left behind.
+# that nothing is left behind. The Windows installer and the portable zip
+# (when package.sh built them here): the zip holds the executable alone, and
+# packaging/windows/check_installer.py installs, starts and uninstalls the
+# launcher under Wine.
 #
 #   ./tools/check-package.sh [--deb FILE] [-- package.sh arguments...]
 #
@@ -42,11 +45,13 @@ fi
 version=$(sed -nE 's/^project\(quorvel VERSION ([0-9.]+).*/\1/p' CMakeLists.txt)
 resource_host=127.0.0.1:18480
 platform_host=127.0.0.1:18481
+publisher=Quorvel
 set -- "${package_args[@]}"
 while [ $# -gt 0 ]; do
   case "$1" in
     --resource-host) resource_host=$2; shift 2 ;;
     --platform-host) platform_host=$2; shift 2 ;;
+    --publisher) publisher=$2; shift 2 ;;
     *) shift ;;
   esac
 done
@@ -168,6 +173,24 @@ else
 fi
 leftover_db=$(find "$root/var/lib/dpkg/info" -name 'quorvel*')
 [ -z "$leftover_db" ] && pass "no package records left" || fail "package records left: $leftover_db"
+
+# --- the Windows installer and the portable zip, when built here
+if [ -d "$work/out" ]; then
+  setup=$work/out/quorvel-$version-setup.exe
+  zip=$work/out/quorvel-$version-portable.zip
+  if [ -f "$zip" ] && [ "$(python3 -c 'import sys, zipfile; print(" ".join(zipfile.ZipFile(sys.argv[1]).namelist()))' "$zip")" = quorvel.exe ]; then
+    pass "$(basename "$zip"): quorvel.exe ($(stat -c %s "$zip") bytes)"
+  else
+    fail "no portable zip holding quorvel.exe alone at $(basename "$zip")"
+  fi
+  if [ -f "$setup" ]; then
+    echo "=== $setup ($(stat -c %s "$setup") bytes)"
+    python3 packaging/windows/check_installer.py "$setup" --version "$version" --publisher "$publisher" &&
+      pass "Windows installer under Wine" || fail "Windows installer under Wine"
+  else
+    fail "no Windows installer at $(basename "$setup")"
+  fi
+fi
 
 if [ "$failures" -ne 0 ]; then
   echo "check-package.sh: $failures check(s) failed" >&2

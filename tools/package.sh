@@ -107,13 +107,13 @@ package_windows() {
     -DPUBLISHER="$publisher" -DOUTFILE="$setup" packaging/windows/installer.nsi
   local zip=$out/quorvel-$version-portable.zip
   rm -f "$zip"
-  (cd "$build/app" && cmake -E tar cf "$zip" --format=zip --mtime="@$SOURCE_DATE_EPOCH" quorvel.exe)
+  (cd "$build/app" && cmake -E tar cf "$zip" --format=zip --mtime="$(date -u -d "@$SOURCE_DATE_EPOCH" "+%Y-%m-%d %H:%M:%S UTC")" quorvel.exe)
   made+=("$setup" "$zip")
 }
 
 # Each kind of package is one function above, run in this order; each adds
 # the files it made to "made".
-kinds=(debian)
+kinds=(debian windows)
 
 made=()
 for kind in "${kinds[@]}"; do
