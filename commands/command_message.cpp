@@ -5,6 +5,7 @@
 #include "commands/command_error.h"
 #include "commands/command_items.h"
 #include "common/ansi_text.h"
+#include "common/web_address.h"
 
 namespace quorvel::commands {
 namespace {
@@ -38,13 +39,6 @@ bool StartsWithNoCase(std::basic_string_view<Char> text, std::string_view prefix
   for (std::size_t i = 0; i < prefix.size(); ++i)
     if (AsciiLower(text[i]) != static_cast<Char>(AsciiLower(prefix[i]))) return false;
   return true;
-}
-
-// The only addresses "jumpto" may open: any other scheme (javascript:,
-// data:, file:, ...) would let a local client run script in the page shown
-// or read local files.
-bool IsWebAddress(std::u16string_view address) {
-  return StartsWithNoCase(address, "http://") || StartsWithNoCase(address, "https://");
 }
 
 MessageResult Echo(const std::u16string& reading) {

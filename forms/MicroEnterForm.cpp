@@ -4,6 +4,7 @@
 
 #include "forms/launcher_state.h"
 #include "common/cache_buster.h"
+#include "common/web_address.h"
 #include "common/window_math.h"
 #include "forms/MicroGameForm.h"
 #include "forms/publisher_hosts.h"
@@ -174,10 +175,18 @@ void TForm1::WebBrowser1NavigateComplete2(tk::Control&, web::FrameRef, const std
                       text.find("ttp://" + ToAnsi(ResourceHost) + "/publish/index") != AnsiString::npos;
   if (!launch) return;
 
-  HandOverToGameWindow();
   // The length of "client://loadgame|", whatever the first 18 bytes are.
   if (client_link) text = text.size() > 18 ? text.substr(18) : AnsiString();
-  Form2->OpenGame(LauncherState.PageChannel, FromAnsi(text));
+  const std::u16string game_url = FromAnsi(text);
+  // A launch link is written by whatever page the entry view shows, and a
+  // local command can make it show any web page: the game view opens web
+  // addresses only, never a script, a local file or a data address.
+  if (!IsWebAddress(game_url)) {
+    tk::OutputDebugLine(u"游戏地址无效：" + game_url);
+    return;
+  }
+  HandOverToGameWindow();
+  Form2->OpenGame(LauncherState.PageChannel, game_url);
   Form2->ShortcutName = FromAnsi(ShortcutName);
 }
 

@@ -1,6 +1,7 @@
 #include "toolkit/navigation_error_page.h"
 
 #include "common/ansi_text.h"
+#include "common/web_address.h"
 
 namespace quorvel::web {
 namespace {
@@ -32,21 +33,7 @@ const char* Explanation(NavigationFailure failure) {
   return "页面加载失败，请稍后重试。";
 }
 
-bool StartsWithNoCase(std::u16string_view text, std::u16string_view prefix) {
-  if (text.size() < prefix.size()) return false;
-  for (size_t i = 0; i < prefix.size(); ++i) {
-    char16_t c = text[i];
-    if (c >= u'A' && c <= u'Z') c = static_cast<char16_t>(c - u'A' + u'a');
-    if (c != prefix[i]) return false;
-  }
-  return true;
-}
-
 }  // namespace
-
-bool IsWebAddress(std::u16string_view url) {
-  return StartsWithNoCase(url, u"http://") || StartsWithNoCase(url, u"https://");
-}
 
 std::string NavigationErrorPage(std::u16string_view failed_url, NavigationFailure failure) {
   const std::string address = Escape(ToUtf8(failed_url));

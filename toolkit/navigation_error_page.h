@@ -18,12 +18,8 @@ enum class NavigationFailure {
 };
 
 // The whole HTML document, UTF-8. `failed_url` is shown escaped; the retry
-// link is offered only for an http: or https: address, so a failed
+// link is offered only for a web address (IsWebAddress), so a failed
 // navigation can never turn into a script or a local file.
 std::string NavigationErrorPage(std::u16string_view failed_url, NavigationFailure failure);
-
-// True for an address with an http: or https: scheme (letters of the scheme
-// in any case, as URLs allow).
-bool IsWebAddress(std::u16string_view url);
 
 }  // namespace quorvel::web

@@ -85,8 +85,13 @@ INSTANTIATE_TEST_SUITE_P(
         LaunchCase{u"client://loadgame|http://127.0.0.1:18481/playgame_s1.html?server=1",
                    u"http://127.0.0.1:18481/playgame_s1.html?server=1"},
         LaunchCase{u"Xlient://loadgame|http://g/x", u"http://g/x"},               // any first character
-        LaunchCase{u"abcdefghijklient://loadgame|tail", u"/loadgame|tail"},  // 18 dropped, whatever they are
-        LaunchCase{u"client://loadgame|", u""},                                    // nothing after the prefix
+        LaunchCase{u"xxxxxxxxxxxxxxxxxxhttps://g/z?lient://loadgame|", u"https://g/z?lient://loadgame|"},  // 18 dropped,
+        LaunchCase{u"abcdefghijklient://loadgame|tail", nullptr},  // whatever they are; what is left is no web address
+        LaunchCase{u"client://loadgame|", nullptr},                                // nothing after the prefix
+        LaunchCase{u"client://loadgame|javascript:alert(document.cookie)", nullptr},  // the game view opens web
+        LaunchCase{u"client://loadgame|file:///etc/passwd", nullptr},                 // addresses only
+        LaunchCase{u"client://loadgame|data:text/html,x", nullptr},
+        LaunchCase{u"client://loadgame|HTTP://g/w", u"HTTP://g/w"},
         LaunchCase{u"http://127.0.0.1:18481/playgame_s2.html?server=2", u"http://127.0.0.1:18481/playgame_s2.html?server=2"},
         LaunchCase{u"http://127.0.0.1:18480/publish/index.html?server=3", u"http://127.0.0.1:18480/publish/index.html?server=3"},
         LaunchCase{u"https://127.0.0.1:18481/playgame_s2.html", nullptr},          // "ttp://" must come right before the host

@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include "common/web_address.h"
+
 namespace quorvel::web {
 namespace {
 
