@@ -310,10 +310,22 @@ class Notifications:
 
 
 class DemoSite:
+    # The launcher's hosts are built in, so the site must have its fixed
+    # ports; on a shared machine another run may hold them for a while.
+    PORT_WAIT = 60.0
+
     def __init__(self, repo, work_dir):
-        self.helper = Helper.started("demo-site", [sys.executable, "-u", os.path.join(repo, "demo", "serve.py"),
-                                                   "--verbose"], work_dir, "the demo site's ready line",
-                                     lambda helper: "demo site ready" in helper.log())
+        args = [sys.executable, "-u", os.path.join(repo, "demo", "serve.py"), "--verbose"]
+        deadline = time.monotonic() + self.PORT_WAIT
+        while True:
+            try:
+                self.helper = Helper.started("demo-site", args, work_dir, "the demo site's ready line",
+                                             lambda helper: "demo site ready" in helper.log())
+                return
+            except AssertionError as failure:
+                if "Address already in use" not in str(failure) or time.monotonic() > deadline:
+                    raise
+                time.sleep(1.0)
 
     def requests(self):
         return self.helper.log()
