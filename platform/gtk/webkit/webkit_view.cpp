@@ -116,7 +116,8 @@ void WebKitView::Navigate(const std::string& text) {
     }
     error_page_loading_ = false;
     blank_in_flight_ = text == "about:blank";
-    if (blank_in_flight_ && webkit_web_view_is_loading(view_)) {
+    const bool leaving_a_load = blank_in_flight_ && webkit_web_view_is_loading(view_);
+    if (leaving_a_load) {
       // The page being left stops at once, not once the blank page has been
       // let through: the entry window blanks a game page it has just begun,
       // whose scripts would otherwise start a second game and hold up the
@@ -130,7 +131,10 @@ void WebKitView::Navigate(const std::string& text) {
     // view stays out of sight until its page has a document. A blank page
     // needs no such answer.
     if (!blank_in_flight_ && gtk_widget_get_mapped(GTK_WIDGET(view_)) && !drawn_since_map_) HoldOutOfSight();
-    webkit_web_view_load_uri(view_, text.c_str());
+    if (leaving_a_load)
+      LoadBlankSoon();
+    else
+      webkit_web_view_load_uri(view_, text.c_str());
     if (blank_in_flight_) {
       // Should the blank page never commit, what waits for it still loads.
       auto* keep = new Token(token_);
@@ -157,6 +161,21 @@ void WebKitView::Stop() {
   // it hands over, so that the server list and its scripts end).
   if (blank_in_flight_) return;
   webkit_web_view_stop_loading(view_);
+}
+
+void WebKitView::LoadBlankSoon() {
+  // From the main loop: what the windows ask for in the same step (the game
+  // window's page, at a hand-over) reaches the shared web process first,
+  // and the stopped page shows nothing meanwhile.
+  auto* keep = new Token(token_);
+  g_idle_add_full(
+      G_PRIORITY_DEFAULT,
+      [](gpointer data) -> gboolean {
+        if (WebKitView* view = **static_cast<Token*>(data); view != nullptr && view->blank_in_flight_)
+          webkit_web_view_load_uri(view->view_, "about:blank");
+        return G_SOURCE_REMOVE;
+      },
+      keep, [](gpointer data) { delete static_cast<Token*>(data); });
 }
 
 void WebKitView::LoadAfterBlank() {

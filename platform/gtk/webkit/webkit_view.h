@@ -36,6 +36,7 @@ class WebKitView : public engine::View {
  private:
   // Fires navigate-complete for an address WebKit does not load, exactly as given.
   void ReportExternalNavigation(const std::string& url);
+  void LoadBlankSoon();
   void LoadAfterBlank();
   // Keeps the view unmapped (its dark host shows) until the page asked for
   // has a document; see Navigate.
