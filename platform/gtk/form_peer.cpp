@@ -156,8 +156,11 @@ void GtkFormPeer::ApplyCursor() {
 
 void GtkFormPeer::Show() {
   ApplyStyle();
+  // The first realize cuts the shape itself (OnRealize): cutting it again
+  // would render the whole window once more before its first frame.
+  const bool realized = gtk_widget_get_realized(window_);
   gtk_widget_realize(window_);
-  ApplyShape();
+  if (realized) ApplyShape();
   ApplyBounds();
   gtk_window_present(GTK_WINDOW(window_));
   if (form_.GetWindowState() != WindowState::Normal) ApplyWindowState();

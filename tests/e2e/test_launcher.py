@@ -59,10 +59,90 @@ CARD_S1 = (VIEW_ORIGIN[0] + 346, VIEW_ORIGIN[1] + 118)   # client://loadgame| li
 CARD_S4 = (VIEW_ORIGIN[0] + 578, VIEW_ORIGIN[1] + 202)   # client://loadgame| link with windowsize=max
 
 
+class FrameRecorder:
+    """Samples screen regions as fast as the X server answers, on a thread,
+    and keeps every sample in which a region held a colour that is neither
+    the artwork's nor a page's: the panels' design-time maroon and purple,
+    or white (an unpainted web view, a window's default background) over
+    more than a few grid points."""
+
+    MAROON, PURPLE = (0x80, 0x00, 0x00), (0x80, 0x00, 0x80)
+    GRID = 24  # points along each side of a region
+
+    def __init__(self):
+        import ctypes
+        self.x11 = ctypes.CDLL("libX11.so.6")
+        self.x11.XOpenDisplay.restype = ctypes.c_void_p
+        self.x11.XOpenDisplay.argtypes = [ctypes.c_char_p]
+        self.x11.XDefaultRootWindow.restype = ctypes.c_ulong
+        self.x11.XDefaultRootWindow.argtypes = [ctypes.c_void_p]
+        self.x11.XGetImage.restype = ctypes.c_void_p
+        self.x11.XGetImage.argtypes = [ctypes.c_void_p, ctypes.c_ulong, ctypes.c_int, ctypes.c_int, ctypes.c_uint,
+                                       ctypes.c_uint, ctypes.c_ulong, ctypes.c_int]
+        self.x11.XGetPixel.restype = ctypes.c_ulong
+        self.x11.XGetPixel.argtypes = [ctypes.c_void_p, ctypes.c_int, ctypes.c_int]
+        self.x11.XDestroyImage.argtypes = [ctypes.c_void_p]
+        self.x11.XCloseDisplay.argtypes = [ctypes.c_void_p]
+        self.regions = []  # (label, x, y, width, height), changed only between recordings
+        self.faults = []   # (seconds since start, label, what)
+        self.samples = 0
+        self._stop = threading.Event()
+        self._thread = None
+
+    @classmethod
+    def foreign(cls, colours):
+        """What in these sampled colours belongs to neither artwork nor page."""
+        found = []
+        for name, key in (("maroon", cls.MAROON), ("purple", cls.PURPLE)):
+            n = sum(1 for c in colours if all(abs(a - b) <= 8 for a, b in zip(c, key)))
+            if n:
+                found.append("%s at %d points" % (name, n))
+        white = sum(1 for c in colours if min(c) >= 235)
+        if white > len(colours) // 50:
+            found.append("white at %d of %d points" % (white, len(colours)))
+        return found
+
+    def start(self, regions):
+        self.regions = list(regions)
+        self.faults, self.samples = [], 0
+        self._stop.clear()
+        self._thread = threading.Thread(target=self._run, daemon=True)
+        self._thread.start()
+
+    def stop(self):
+        self._stop.set()
+        self._thread.join(10)
+        return self.faults
+
+    def _run(self):
+        display = self.x11.XOpenDisplay(None)
+        root = self.x11.XDefaultRootWindow(display)
+        start = time.monotonic()
+        try:
+            while not self._stop.is_set():
+                for label, x, y, width, height in self.regions:
+                    image = self.x11.XGetImage(display, root, x, y, width, height, 0xFFFFFFFF, 2)  # ZPixmap
+                    if not image:
+                        continue
+                    colours = []
+                    for i in range(self.GRID):
+                        for j in range(self.GRID):
+                            p = self.x11.XGetPixel(image, (2 * i + 1) * width // (2 * self.GRID),
+                                                   (2 * j + 1) * height // (2 * self.GRID))
+                            colours.append(((p >> 16) & 255, (p >> 8) & 255, p & 255))
+                    self.x11.XDestroyImage(image)
+                    for what in self.foreign(colours):
+                        self.faults.append((round(time.monotonic() - start, 3), label, what))
+                self.samples += 1
+        finally:
+            self.x11.XCloseDisplay(display)
+
+
 def game_button(game, which):
     """A title-bar button's centre in screen coordinates (right-aligned button area)."""
     area_left = game.x + game.width - 424
-    offsets = {"quit": (380 + 16, 2 + 2 + 13), "back": (70 + 28, 2 + 22 + 10), "hide": (213 + 38, 2 + 22 + 10)}
+    offsets = {"quit": (380 + 16, 2 + 2 + 13), "maximise": (347 + 16, 2 + 2 + 13), "back": (70 + 28, 2 + 22 + 10),
+               "hide": (213 + 38, 2 + 22 + 10)}
     dx, dy = offsets[which]
     return area_left + dx, game.y + dy
 
@@ -487,6 +567,37 @@ class EntryWindowRun(LauncherRun):
         # Back to the server list again, out of the close button's way.
         click(*game_button(geometry(self.game), "back"))
         wait_for("the game window hidden again", lambda: not geometry(self.game).viewable, timeout=10)
+
+    def test_07b_launch_maximise_and_back_show_no_foreign_colour(self):
+        """Every frame of a launch, a maximise and the way back holds the
+        artwork, the dark colour of a view still waiting for its page, or a
+        page: never a panel's design-time colour or a white strip."""
+        self.wait_server_list_painted()
+        width, height, left, top = NORMAL_GEOMETRY[self.work_area()]
+        entry = self.entry_geometry()
+        # The views, inside the windows' borders and below the game window's
+        # title bar: the game window's at its normal size, the server list's.
+        game_view = ("game window's view", left + 4, top + 62, width - 8, height - 66)
+        list_view = ("entry window's view", entry.x + VIEW_ORIGIN[0] + 2, entry.y + VIEW_ORIGIN[1] + 2, 696, 376)
+        recorder = FrameRecorder()
+        recorder.start([game_view, list_view])
+        try:
+            click(*self.at_entry(CARD_S1))
+            self.wait_entry_hidden()
+            wait_for("the game window shown", lambda: geometry(self.game).viewable, timeout=10)
+            self.wait_game_page_painted()
+            work = self.work_area()
+            recorder.regions = [("maximised game window's view", 4, 62, work[0] - 8, work[1] - 66), list_view]
+            click(*game_button(geometry(self.game), "maximise"))
+            wait_for("the game window maximised", lambda: geometry(self.game).width == work[0], timeout=10)
+            self.wait_game_page_painted()
+            click(*game_button(geometry(self.game), "back"))
+            wait_for("the entry window back", lambda: geometry(self.entry).viewable, timeout=10)
+            self.wait_server_list_painted()
+        finally:
+            faults = recorder.stop()
+        self.assertGreater(recorder.samples, 20, "too few frames sampled to tell")
+        self.assertEqual(faults[:10], [], "%d of %d samples held a foreign colour" % (len(faults), recorder.samples))
 
     def test_08_close_button_exits(self):
         click(*self.at_entry(ENTRY_CLOSE))

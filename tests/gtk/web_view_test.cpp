@@ -296,6 +296,56 @@ TEST_F(WebViewTest, FocusingThePageOnAShownFormGivesItTheKeyboard) {
   EXPECT_EQ(edit.Text(), u"a");
 }
 
+// A window that appears together with a navigation, as the game window does
+// at a launch: its page's view stays out of sight (the panel's dark colour
+// shows) until the page has a document, and shows the page then. Were the
+// view drawn while its first page still waited to be let through, GTK would
+// hold the whole program for WebKit's half-second time-out.
+TEST_F(WebViewTest, ViewOfAWindowShownWithANavigationAppearsOnlyWithItsPage) {
+  Form game;
+  game.SetBounds(120, 120, 300, 200);
+  Panel game_panel(&game);
+  game_panel.SetBounds(0, 0, 300, 200);
+  web::WebBrowser game_browser(&game_panel);
+  game_browser.SetBounds(-2, -2, 306, 206);
+  std::vector<std::string> game_completed;
+  game_browser.OnDocumentComplete = [&](Control&, web::FrameRef, const std::u16string& url) {
+    game_completed.push_back(ToUtf8(url));
+  };
+  auto& peer = dynamic_cast<GtkWebViewPeer&>(*game_browser.Peer());
+  ASSERT_TRUE(PumpUntil([&] { return peer.EngineWidget() != nullptr; }, 10000));  // the engine is open already
+
+  struct Watch {
+    bool committed = false;
+    int draws = 0, draws_before_commit = 0;
+  } watch;
+  GtkWidget* view = peer.EngineWidget();
+  g_signal_connect(view, "load-changed", G_CALLBACK(+[](WebKitWebView*, WebKitLoadEvent event, gpointer data) {
+                     if (event == WEBKIT_LOAD_COMMITTED) static_cast<Watch*>(data)->committed = true;
+                   }),
+                   &watch);
+  g_signal_connect(view, "draw", G_CALLBACK(+[](GtkWidget*, cairo_t*, gpointer data) -> gboolean {
+                     auto* w = static_cast<Watch*>(data);
+                     ++w->draws;
+                     if (!w->committed) ++w->draws_before_commit;
+                     return FALSE;
+                   }),
+                   &watch);
+
+  const std::string page =
+      "file://" + WriteFile("game.html", "<title>game</title><body style='background:#204060'>game</body>");
+  game.Show();
+  game_browser.Navigate(FromUtf8(page));
+  EXPECT_TRUE(PumpUntil([&] { return std::find(game_completed.begin(), game_completed.end(), page) !=
+                                     game_completed.end(); },
+                        10000));
+  EXPECT_TRUE(watch.committed);
+  EXPECT_TRUE(PumpUntil([&] { return ScreenPixel(120 + 150, 120 + 100) == Color{0x20, 0x40, 0x60}; }, 10000));
+  EXPECT_GE(watch.draws, 1);
+  EXPECT_EQ(watch.draws_before_commit, 0);
+  g_signal_handlers_disconnect_by_data(view, &watch);
+}
+
 // A message addressed to the web view's own window is not inside it.
 TEST_F(WebViewTest, HostIsNotInsideItselfButThePageIs) {
   EXPECT_TRUE(IsChild(browser.Handle(), browser.PageHandle()));

@@ -10,6 +10,7 @@ namespace {
 
 constexpr const char* kWorld = "quorvel";
 constexpr const char* kLinkChannel = "quorvelLink";
+constexpr const char* kDocumentChannel = "quorvelDocument";
 
 // Runs in a script world of its own, out of the page's reach. A link whose
 // scheme WebKit does not load ("client://loadgame|...") may not even parse
@@ -28,6 +29,14 @@ window.addEventListener('click', function (e) {
   e.preventDefault();
   window.webkit.messageHandlers.quorvelLink.postMessage(href);
 }, true);
+)js";
+
+// Tells the view that the top document has been parsed: a view held out of
+// sight (see WebKitView::Navigate) can show it now.
+constexpr const char* kDocumentScript = R"js(
+document.addEventListener('DOMContentLoaded', function () {
+  window.webkit.messageHandlers.quorvelDocument.postMessage('');
+});
 )js";
 
 std::string Scheme(std::string_view url) {
@@ -65,6 +74,12 @@ WebKitView::WebKitView(engine::ViewHost& host)
                                        WEBKIT_USER_SCRIPT_INJECT_AT_DOCUMENT_START, kWorld, nullptr, nullptr);
   webkit_user_content_manager_add_script(content_, script);
   webkit_user_script_unref(script);
+  g_signal_connect(content_, "script-message-received::quorvelDocument", G_CALLBACK(OnDocumentMessage), this);
+  webkit_user_content_manager_register_script_message_handler_in_world(content_, kDocumentChannel, kWorld);
+  script = webkit_user_script_new_for_world(kDocumentScript, WEBKIT_USER_CONTENT_INJECT_TOP_FRAME,
+                                            WEBKIT_USER_SCRIPT_INJECT_AT_DOCUMENT_START, kWorld, nullptr, nullptr);
+  webkit_user_content_manager_add_script(content_, script);
+  webkit_user_script_unref(script);
 
   view_ = NewLauncherWebView(content_);
   g_object_ref_sink(view_);
@@ -72,6 +87,8 @@ WebKitView::WebKitView(engine::ViewHost& host)
   // WebKit's white: a page of its own colour covers it.
   const GdkRGBA dark{engine::kDark.r / 255.0, engine::kDark.g / 255.0, engine::kDark.b / 255.0, 1.0};
   webkit_web_view_set_background_color(view_, &dark);
+  g_signal_connect(view_, "map", G_CALLBACK(OnMap), this);
+  g_signal_connect_after(view_, "draw", G_CALLBACK(OnDrawn), this);
   g_signal_connect(view_, "load-changed", G_CALLBACK(OnLoadChanged), this);
   g_signal_connect(view_, "load-failed", G_CALLBACK(OnLoadFailed), this);
   g_signal_connect(view_, "decide-policy", G_CALLBACK(OnDecidePolicy), this);
@@ -99,7 +116,25 @@ void WebKitView::Navigate(const std::string& text) {
     }
     error_page_loading_ = false;
     blank_in_flight_ = text == "about:blank";
-    webkit_web_view_load_uri(view_, text.c_str());
+    const bool leaving_a_load = blank_in_flight_ && webkit_web_view_is_loading(view_);
+    if (leaving_a_load) {
+      // The page being left stops at once, not once the blank page has been
+      // let through: the entry window blanks a game page it has just begun,
+      // whose scripts would otherwise start a second game and hold up the
+      // game window's own load in the shared web process.
+      webkit_web_view_stop_loading(view_);
+    }
+    // A view that has just been mapped (its window has just appeared) and
+    // not drawn yet: GTK's first draw of it waits, up to half a second, for
+    // the web process's first frame, which a page whose first navigation is
+    // still waiting for this thread to accept its response cannot give. The
+    // view stays out of sight until its page has a document. A blank page
+    // needs no such answer.
+    if (!blank_in_flight_ && gtk_widget_get_mapped(GTK_WIDGET(view_)) && !drawn_since_map_) HoldOutOfSight();
+    if (leaving_a_load)
+      LoadBlankSoon();
+    else
+      webkit_web_view_load_uri(view_, text.c_str());
     if (blank_in_flight_) {
       // Should the blank page never commit, what waits for it still loads.
       auto* keep = new Token(token_);
@@ -120,11 +155,27 @@ void WebKitView::Navigate(const std::string& text) {
 
 void WebKitView::Stop() {
   after_blank_.clear();
+  ShowAgain();
   // A blank page asked for just before is as good as shown: stopping must
   // not leave the old page (the entry window blanks and stops its view when
   // it hands over, so that the server list and its scripts end).
   if (blank_in_flight_) return;
   webkit_web_view_stop_loading(view_);
+}
+
+void WebKitView::LoadBlankSoon() {
+  // From the main loop: what the windows ask for in the same step (the game
+  // window's page, at a hand-over) reaches the shared web process first,
+  // and the stopped page shows nothing meanwhile.
+  auto* keep = new Token(token_);
+  g_idle_add_full(
+      G_PRIORITY_DEFAULT,
+      [](gpointer data) -> gboolean {
+        if (WebKitView* view = **static_cast<Token*>(data); view != nullptr && view->blank_in_flight_)
+          webkit_web_view_load_uri(view->view_, "about:blank");
+        return G_SOURCE_REMOVE;
+      },
+      keep, [](gpointer data) { delete static_cast<Token*>(data); });
 }
 
 void WebKitView::LoadAfterBlank() {
@@ -133,6 +184,28 @@ void WebKitView::LoadAfterBlank() {
   const std::string next = std::move(after_blank_);
   after_blank_.clear();
   Navigate(next);
+}
+
+void WebKitView::HoldOutOfSight() {
+  out_of_sight_ = true;
+  gtk_widget_set_child_visible(GTK_WIDGET(view_), FALSE);
+}
+
+void WebKitView::ShowAgain() {
+  if (!out_of_sight_) return;
+  out_of_sight_ = false;
+  gtk_widget_set_child_visible(GTK_WIDGET(view_), TRUE);
+}
+
+void WebKitView::OnMap(GtkWidget*, gpointer self) { static_cast<WebKitView*>(self)->drawn_since_map_ = false; }
+
+gboolean WebKitView::OnDrawn(GtkWidget*, cairo_t*, gpointer self) {
+  static_cast<WebKitView*>(self)->drawn_since_map_ = true;
+  return FALSE;
+}
+
+void WebKitView::OnDocumentMessage(WebKitUserContentManager*, WebKitJavascriptResult*, gpointer self) {
+  static_cast<WebKitView*>(self)->ShowAgain();
 }
 
 void WebKitView::Refresh() {
@@ -199,6 +272,8 @@ void WebKitView::OnLoadChanged(WebKitWebView* view, WebKitLoadEvent event, gpoin
     peer->host_.NavigateComplete(peer->shown_uri_);
     if (peer->blank_in_flight_ && peer->shown_uri_ == "about:blank") peer->LoadAfterBlank();
   } else if (event == WEBKIT_LOAD_FINISHED) {
+    // Whatever ended, the view shows what it holds now.
+    peer->ShowAgain();
     // A failed load ends before the error page that replaces it begins.
     if (peer->failed_load_ending_) {
       // Nothing new is shown: the error page follows, or the old page stays
@@ -275,7 +350,10 @@ gboolean WebKitView::OnLoadFailed(WebKitWebView*, WebKitLoadEvent, gchar* uri, G
     peer->error_page_loading_ = false;
     return TRUE;
   }
-  if (error == nullptr || uri == nullptr || ShowsNothing(error)) return TRUE;
+  if (error == nullptr || uri == nullptr || ShowsNothing(error)) {
+    peer->ShowAgain();  // the page shown before stays
+    return TRUE;
+  }
   peer->ShowErrorPage(uri, error);
   return TRUE;
 }
@@ -323,6 +401,7 @@ void WebKitView::OnTitle(GObject*, GParamSpec*, gpointer self) {
 
 void WebKitView::OnProcessTerminated(WebKitWebView*, WebKitWebProcessTerminationReason reason, gpointer self) {
   auto* peer = static_cast<WebKitView*>(self);
+  peer->ShowAgain();
   if (reason == WEBKIT_WEB_PROCESS_TERMINATED_BY_API) return;
   // A player must never be left with a dead white window; but a page that
   // kills its process every time is not reloaded for ever.

@@ -2,7 +2,9 @@
 // A web view on WebKitGTK, as the launcher's web view peer drives it: the
 // launcher's links reported instead of loaded, a blank page that what was
 // asked for after it waits for, a page reloaded after its web process died,
-// and the launcher's own page in place of WebKit's for a failed load.
+// the launcher's own page in place of WebKit's for a failed load, and a view
+// kept out of sight while a page asked for as its window appears has no
+// document yet.
 #include <memory>
 #include <string>
 
@@ -34,7 +36,12 @@ class WebKitView : public engine::View {
  private:
   // Fires navigate-complete for an address WebKit does not load, exactly as given.
   void ReportExternalNavigation(const std::string& url);
+  void LoadBlankSoon();
   void LoadAfterBlank();
+  // Keeps the view unmapped (its dark host shows) until the page asked for
+  // has a document; see Navigate.
+  void HoldOutOfSight();
+  void ShowAgain();
   void ShowErrorPage(const std::string& url, const GError* error);
   static void OnLoadChanged(WebKitWebView*, WebKitLoadEvent event, gpointer self);
   static gboolean OnLoadFailed(WebKitWebView*, WebKitLoadEvent event, gchar* uri, GError* error, gpointer self);
@@ -43,6 +50,9 @@ class WebKitView : public engine::View {
   static void OnTitle(GObject*, GParamSpec*, gpointer self);
   static void OnProcessTerminated(WebKitWebView*, WebKitWebProcessTerminationReason reason, gpointer self);
   static void OnLinkMessage(WebKitUserContentManager*, WebKitJavascriptResult* result, gpointer self);
+  static void OnDocumentMessage(WebKitUserContentManager*, WebKitJavascriptResult*, gpointer self);
+  static void OnMap(GtkWidget*, gpointer self);
+  static gboolean OnDrawn(GtkWidget*, cairo_t*, gpointer self);
 
   engine::ViewHost& host_;
   WebKitUserContentManager* content_;
@@ -60,6 +70,10 @@ class WebKitView : public engine::View {
   bool error_page_loading_ = false;
   bool failed_load_ending_ = false;
   bool showing_error_page_ = false;  // the page committed last is the error page
+  // The view has been drawn since it was last mapped; while it is held out
+  // of sight for a page that has no document yet.
+  bool drawn_since_map_ = false;
+  bool out_of_sight_ = false;
   gint64 crash_window_start_ = 0;
   int crash_reloads_ = 0;
 };
