@@ -33,7 +33,7 @@ GAME_PATH = "/playgame_s1.html"
 BENCH_PREFIX = "/__bench/"
 
 # Named launcher variants: the value of QUORVEL_WEBKIT_TUNING for each (see
-# platform/gtk/web_engine.h). "default" is the launcher as it ships.
+# platform/gtk/engine_tuning.h). "default" is the launcher as it ships.
 VARIANTS = {
     "default": "",
     "separate-processes": "related=off",
