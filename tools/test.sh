@@ -23,7 +23,7 @@ run_preset tsan
 
 # Every run of the Windows tests starts from fresh Wine prefixes.
 windows_start=$SECONDS
-for prefix in build/windows/wine*; do
+for prefix in build/windows/wine* build/windows/tests/*/wine; do
   [ -e "$prefix" ] && ./tools/wine/reset.sh "$prefix"
 done
 run_preset windows
