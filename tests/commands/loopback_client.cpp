@@ -16,6 +16,7 @@ namespace quorvel::commands::testing {
 struct LoopbackClient::Connection {
   asio::io_context io;
   asio::ip::tcp::socket socket{io};
+  asio::error_code ReadWithGuard(std::string& data);
 };
 
 LoopbackClient::LoopbackClient(std::uint16_t port) : connection_(std::make_unique<Connection>()) {
@@ -26,45 +27,41 @@ LoopbackClient::~LoopbackClient() = default;
 
 void LoopbackClient::Send(std::string_view bytes) { asio::write(connection_->socket, asio::buffer(bytes)); }
 
-std::string LoopbackClient::Read(std::size_t count) {
-  std::string data(count, '\0');
+// Reads `count` bytes or what comes before the close, within the guard:
+// would_block when the guard ran out.
+asio::error_code LoopbackClient::Connection::ReadWithGuard(std::string& data) {
   std::size_t got = 0;
   asio::error_code result = asio::error::would_block;
-  asio::async_read(connection_->socket, asio::buffer(data), [&](const asio::error_code& ec, std::size_t n) {
+  asio::async_read(socket, asio::buffer(data), [&](const asio::error_code& ec, std::size_t n) {
     result = ec;
     got = n;
   });
-  connection_->io.restart();
-  connection_->io.run_for(kGuard);
+  io.restart();
+  io.run_for(kGuard);
   if (result == asio::error::would_block) {
-    connection_->socket.cancel();
-    connection_->io.restart();
-    connection_->io.run();
-    ADD_FAILURE() << "timed out waiting for " << count << " bytes";
-  } else if (result) {
-    ADD_FAILURE() << "connection ended after " << got << " of " << count << " bytes: " << result.message();
+    socket.cancel();
+    io.restart();
+    io.run();
   }
   data.resize(got);
+  return result;
+}
+
+std::string LoopbackClient::Read(std::size_t count) {
+  std::string data(count, '\0');
+  const asio::error_code result = connection_->ReadWithGuard(data);
+  if (result == asio::error::would_block) {
+    ADD_FAILURE() << "timed out waiting for " << count << " bytes";
+  } else if (result) {
+    ADD_FAILURE() << "connection ended after " << data.size() << " of " << count << " bytes: " << result.message();
+  }
   return data;
 }
 
 std::string LoopbackClient::ReadUpTo(std::size_t count) {
   std::string data(count, '\0');
-  std::size_t got = 0;
-  asio::error_code result = asio::error::would_block;
-  asio::async_read(connection_->socket, asio::buffer(data), [&](const asio::error_code& ec, std::size_t n) {
-    result = ec;
-    got = n;
-  });
-  connection_->io.restart();
-  connection_->io.run_for(kGuard);
-  if (result == asio::error::would_block) {
-    connection_->socket.cancel();
-    connection_->io.restart();
-    connection_->io.run();
+  if (connection_->ReadWithGuard(data) == asio::error::would_block)
     ADD_FAILURE() << "timed out waiting for " << count << " bytes or the close";
-  }
-  data.resize(got);
   return data;
 }
 
