@@ -271,7 +271,7 @@ TEST_F(GameWindowTest, WithoutATrayHidingMinimisesToTheTaskbar) {
     EXPECT_EQ(game().GetWindowState(), tk::WindowState::Normal);
   }
   EXPECT_EQ(backend.Balloons(*game().TrayIcon1).size(), 2u);
-  // A tray that comes back is used again, with the document's balloon.
+  // A tray that comes back is used again, with the tray's own balloon text.
   backend.SetTrayHostAvailable(true);
   backend.KeyDown(game().Handle(), tk::VK_F9);
   EXPECT_FALSE(game().Visible());
