@@ -27,6 +27,13 @@ constexpr auto kAcceptRetryDelay = std::chrono::milliseconds(100);
 // connection, so the listener cannot wait for one to arrive; it looks this
 // often instead, and a new client is closed within this time.
 constexpr auto kOutOfFilesRetryDelay = std::chrono::milliseconds(10);
+// A client that closes and connects again at once can arrive before its
+// close has reached the connection it leaves (seen under Wine, where another
+// process serves the sockets): a full server gives that close this long,
+// looking every kReconnectLook, before it refuses. A second client while the
+// first is really open is closed after it.
+constexpr auto kReconnectGrace = std::chrono::milliseconds(100);
+constexpr auto kReconnectLook = std::chrono::milliseconds(5);
 
 // An accept that failed because the process or the system is out of
 // descriptors. asio reports system errors in a category of its own.
@@ -59,6 +66,7 @@ struct TcpServer::Impl {
   void RetryAcceptLater(std::chrono::milliseconds delay = kAcceptRetryDelay);
   void RefuseWhileOutOfFiles(const asio::error_code& ec);
   bool Admit(const std::shared_ptr<SocketConnection>& connection);
+  bool AdmitWithinGrace(const std::shared_ptr<SocketConnection>& connection);
   void StartWorker(const std::shared_ptr<SocketConnection>& connection);
   void ReapFinishedWorkers();
 
@@ -207,6 +215,16 @@ bool TcpServer::Impl::Admit(const std::shared_ptr<SocketConnection>& connection)
   return true;
 }
 
+bool TcpServer::Impl::AdmitWithinGrace(const std::shared_ptr<SocketConnection>& connection) {
+  if (Admit(connection)) return true;
+  const auto until = std::chrono::steady_clock::now() + kReconnectGrace;
+  while (active && std::chrono::steady_clock::now() < until) {
+    std::this_thread::sleep_for(kReconnectLook);
+    if (Admit(connection)) return true;
+  }
+  return false;
+}
+
 void TcpServer::Impl::OnAccept(const asio::error_code& ec, tcp::socket socket) {
   if (!active || ec == asio::error::operation_aborted) return;
   if (ec) {
@@ -232,7 +250,7 @@ void TcpServer::Impl::OnAccept(const asio::error_code& ec, tcp::socket socket) {
     RetryAcceptLater();
     return;
   }
-  if (!Admit(connection)) {
+  if (!AdmitWithinGrace(connection)) {
     connection->Close();  // beyond the limit: no event
   } else {
     try {
