@@ -119,24 +119,24 @@ TEST_F(DesktopShortcutTest, LinkOnTheDesktopIsWrittenOnceAndNeverTouchedAgain) {
 TEST(ShellLink, WideTextSurvivesAndAFailedSaveIsReportedAsFailure) {
   const auto shell = MakeShellServices();
   const std::u16string folder = TempFolder(u"quorvel 链接测试");
-  shell::ShortcutSpec spec;
-  spec.link_path = folder + u"\\启动器.lnk";
-  spec.target_path = folder + u"\\启动器.exe";  // a link to a program that exists, as the launcher's does
-  spec.description = u"C:\\用户\\桌面";
-  DeleteFileW(Wide(spec.link_path));
-  CloseHandle(CreateFileW(Wide(spec.target_path), GENERIC_WRITE, 0, nullptr, CREATE_ALWAYS, 0, nullptr));
+  shell::ShortcutSpec wide_link;
+  wide_link.link_path = folder + u"\\启动器.lnk";
+  wide_link.target_path = folder + u"\\启动器.exe";  // a link to a program that exists, as the launcher's does
+  wide_link.description = u"C:\\用户\\桌面";
+  DeleteFileW(Wide(wide_link.link_path));
+  CloseHandle(CreateFileW(Wide(wide_link.target_path), GENERIC_WRITE, 0, nullptr, CREATE_ALWAYS, 0, nullptr));
 
-  ASSERT_TRUE(shell->WriteShortcut(spec));
-  const LinkFields link = ReadLink(spec.link_path);
-  EXPECT_EQ(link.target, spec.target_path);
-  EXPECT_EQ(link.description, spec.description);
-  EXPECT_EQ(ShowCommandInFile(spec.link_path), SW_SHOW);
-  DeleteFileW(Wide(spec.link_path));
-  DeleteFileW(Wide(spec.target_path));
+  ASSERT_TRUE(shell->WriteShortcut(wide_link));
+  const LinkFields link = ReadLink(wide_link.link_path);
+  EXPECT_EQ(link.target, wide_link.target_path);
+  EXPECT_EQ(link.description, wide_link.description);
+  EXPECT_EQ(ShowCommandInFile(wide_link.link_path), SW_SHOW);
+  DeleteFileW(Wide(wide_link.link_path));
+  DeleteFileW(Wide(wide_link.target_path));
 
-  spec.link_path = folder + u"\\no such folder\\x.lnk";
-  EXPECT_FALSE(shell->WriteShortcut(spec));
-  EXPECT_FALSE(shell->FileExists(spec.link_path));
+  wide_link.link_path = folder + u"\\no such folder\\x.lnk";
+  EXPECT_FALSE(shell->WriteShortcut(wide_link));
+  EXPECT_FALSE(shell->FileExists(wide_link.link_path));
   RemoveDirectoryW(Wide(folder));
 }
 
