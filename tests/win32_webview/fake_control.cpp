@@ -25,17 +25,26 @@ EventCall& EventCall::Frame(IDispatch* frame) {
   return *this;
 }
 
-EventCall& EventCall::Url(const std::u16string& url) {
-  VARIANT& inner = referenced_.emplace_back();
-  ::VariantInit(&inner);
-  V_VT(&inner) = VT_BSTR;
-  V_BSTR(&inner) = NewBstr(url);
+EventCall& EventCall::ByReference(VARTYPE type, void* target) {
   VARIANT v;
   ::VariantInit(&v);
-  V_VT(&v) = VT_BYREF | VT_VARIANT;
-  V_VARIANTREF(&v) = &inner;
+  V_VT(&v) = static_cast<VARTYPE>(VT_BYREF | type);
+  V_BYREF(&v) = target;
   args_.push_back(v);
   return *this;
+}
+
+VARIANT& EventCall::Referenced() {
+  VARIANT& inner = referenced_.emplace_back();
+  ::VariantInit(&inner);
+  return inner;
+}
+
+EventCall& EventCall::Url(const std::u16string& url) {
+  VARIANT& inner = Referenced();
+  V_VT(&inner) = VT_BSTR;
+  V_BSTR(&inner) = NewBstr(url);
+  return ByReference(VT_VARIANT, &inner);
 }
 
 EventCall& EventCall::Text(const std::u16string& text) {
@@ -48,46 +57,17 @@ EventCall& EventCall::Text(const std::u16string& text) {
 }
 
 EventCall& EventCall::Long(long value) {
-  VARIANT& inner = referenced_.emplace_back();
-  ::VariantInit(&inner);
+  VARIANT& inner = Referenced();
   V_VT(&inner) = VT_I4;
   V_I4(&inner) = value;
-  VARIANT v;
-  ::VariantInit(&v);
-  V_VT(&v) = VT_BYREF | VT_VARIANT;
-  V_VARIANTREF(&v) = &inner;
-  args_.push_back(v);
-  return *this;
+  return ByReference(VT_VARIANT, &inner);
 }
 
-EventCall& EventCall::Nothing() {
-  VARIANT& inner = referenced_.emplace_back();
-  ::VariantInit(&inner);
-  VARIANT v;
-  ::VariantInit(&v);
-  V_VT(&v) = VT_BYREF | VT_VARIANT;
-  V_VARIANTREF(&v) = &inner;
-  args_.push_back(v);
-  return *this;
-}
+EventCall& EventCall::Nothing() { return ByReference(VT_VARIANT, &Referenced()); }
 
-EventCall& EventCall::Cancel() {
-  VARIANT v;
-  ::VariantInit(&v);
-  V_VT(&v) = VT_BYREF | VT_BOOL;
-  V_BOOLREF(&v) = cancel_.get();
-  args_.push_back(v);
-  return *this;
-}
+EventCall& EventCall::Cancel() { return ByReference(VT_BOOL, cancel_.get()); }
 
-EventCall& EventCall::NullDispatchRef() {
-  VARIANT v;
-  ::VariantInit(&v);
-  V_VT(&v) = VT_BYREF | VT_DISPATCH;
-  V_DISPATCHREF(&v) = null_dispatch_.get();
-  args_.push_back(v);
-  return *this;
-}
+EventCall& EventCall::NullDispatchRef() { return ByReference(VT_DISPATCH, null_dispatch_.get()); }
 
 DISPPARAMS& EventCall::Params() {
   reversed_.assign(args_.rbegin(), args_.rend());

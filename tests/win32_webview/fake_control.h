@@ -43,6 +43,10 @@ class EventCall {
 
  private:
   EventCall(EventCall&&) = default;
+  // An argument that points at `target`, of `type`.
+  EventCall& ByReference(VARTYPE type, void* target);
+  // A variant the call keeps alive for a by-reference argument.
+  VARIANT& Referenced();
   std::vector<VARIANT> args_;      // declaration order
   std::vector<VARIANT> reversed_;  // as handed over
   std::deque<VARIANT> referenced_; // what by-reference arguments point at
