@@ -1,8 +1,8 @@
 // Prints one line per top-level window that the X server maps, as soon as
 // the MapNotify event arrives:
 //   map <CLOCK_MONOTONIC seconds> <window id> <override-redirect 0|1> <width>x<height> <_NET_WM_PID or 0>
-// and, for each such window of at least 200 x 200, one line when its first
-// painted frame is on screen:
+// and one line when the first painted frame of a window of at least
+// 200 x 200 is on screen (only the first: later windows are not sampled):
 //   painted <CLOCK_MONOTONIC seconds> <window id>
 // "Painted" is a frame whose pixels, sampled on a 32 x 32 grid, hold at
 // least kPaintedColours colours: an unpainted window, or one filled with
@@ -16,6 +16,7 @@
 #include <time.h>
 
 #include <X11/Xutil.h>
+#include <X11/extensions/Xdamage.h>
 
 #include <cstdio>
 #include <set>
@@ -53,20 +54,31 @@ constexpr double kWatchSeconds = 20;
 struct Watched {
   Window window;
   double since;
+  Damage damage;
+  double sampled;  // when its pixels were last looked at
 };
+
+// A watched window's pixels are looked at when the X server reports drawing
+// in it, and at least every kIdleSampleSeconds in case a drawing escapes
+// the report (drawing in a child window): looking at them all the time
+// would load the X server while the programs being timed draw.
+constexpr double kIdleSampleSeconds = 0.02;
 
 // -1: the window is gone; otherwise the number of colours on the grid.
 int SampledColours(Display* display, Window window) {
   XWindowAttributes a{};
   if (XGetWindowAttributes(display, window, &a) == 0 || a.map_state != IsViewable) return -1;
-  XImage* image = XGetImage(display, window, 0, 0, static_cast<unsigned>(a.width), static_cast<unsigned>(a.height),
-                            AllPlanes, ZPixmap);
-  if (image == nullptr) return -1;
+  // One row of pixels per grid row, not the whole window: a full image of a
+  // large window every 2 ms keeps the X server busy enough to slow the
+  // program being measured.
   std::set<unsigned long> colours;
-  for (int gy = 0; gy < kGrid; ++gy)
-    for (int gx = 0; gx < kGrid; ++gx)
-      colours.insert(XGetPixel(image, (a.width - 1) * gx / (kGrid - 1), (a.height - 1) * gy / (kGrid - 1)));
-  XDestroyImage(image);
+  for (int gy = 0; gy < kGrid; ++gy) {
+    XImage* row = XGetImage(display, window, 0, (a.height - 1) * gy / (kGrid - 1), static_cast<unsigned>(a.width), 1,
+                            AllPlanes, ZPixmap);
+    if (row == nullptr) return -1;
+    for (int gx = 0; gx < kGrid; ++gx) colours.insert(XGetPixel(row, (a.width - 1) * gx / (kGrid - 1), 0));
+    XDestroyImage(row);
+  }
   return static_cast<int>(colours.size());
 }
 
@@ -81,6 +93,8 @@ int main() {
   XSetErrorHandler(IgnoreErrors);
   const Window root = DefaultRootWindow(display);
   const Atom pid_atom = XInternAtom(display, "_NET_WM_PID", False);
+  int damage_event = 0, damage_error = 0;
+  const bool damage = XDamageQueryExtension(display, &damage_event, &damage_error) != 0;
   XSelectInput(display, root, SubstructureNotifyMask);
   XSync(display, False);
   std::printf("ready\n");
@@ -88,10 +102,18 @@ int main() {
 
   pollfd fds[2] = {{ConnectionNumber(display), POLLIN, 0}, {0, POLLIN, 0}};
   std::vector<Watched> watched;
+  bool painted = false;
   for (;;) {
     while (XPending(display) > 0) {
       XEvent event;
       XNextEvent(display, &event);
+      if (damage && event.type == damage_event + XDamageNotify) {
+        const auto& notify = reinterpret_cast<const XDamageNotifyEvent&>(event);
+        XDamageSubtract(display, notify.damage, None, None);
+        for (auto& w : watched)
+          if (w.damage == notify.damage) w.sampled = 0;  // look at it now
+        continue;
+      }
       if (event.type != MapNotify || event.xmap.event != root) continue;
       const double at = Now();
       XWindowAttributes attributes{};
@@ -103,20 +125,34 @@ int main() {
       std::printf("map %.6f 0x%lx %d %dx%d %lu\n", at, event.xmap.window, event.xmap.override_redirect ? 1 : 0,
                   width, height, PidOf(display, event.xmap.window, pid_atom));
       std::fflush(stdout);
-      if (width >= 200 && height >= 200) watched.push_back({event.xmap.window, at});
+      // Only the first painted frame is wanted: windows mapped after it (the
+      // launcher's game window) are not sampled, which would load the X
+      // server while the launch is being timed.
+      if (width >= 200 && height >= 200 && !painted)
+        watched.push_back({event.xmap.window, at,
+                           damage ? XDamageCreate(display, event.xmap.window, XDamageReportNonEmpty) : None, 0});
     }
     for (auto it = watched.begin(); it != watched.end();) {
-      const int colours = SampledColours(display, it->window);
+      int colours = 0;
+      if (painted || Now() - it->sampled >= kIdleSampleSeconds) {
+        colours = painted ? 0 : SampledColours(display, it->window);
+        it->sampled = Now();
+      }
       if (colours >= kPaintedColours) {
         std::printf("painted %.6f 0x%lx\n", Now(), it->window);
         std::fflush(stdout);
+        painted = true;
       }
-      if (colours < 0 || colours >= kPaintedColours || Now() - it->since > kWatchSeconds)
+      if (painted || colours < 0 || Now() - it->since > kWatchSeconds) {
+        if (it->damage != None) XDamageDestroy(display, it->damage);
         it = watched.erase(it);
-      else
+      } else {
         ++it;
+      }
     }
-    // While a window waits for its first frame, look again every 2 ms.
+    XFlush(display);
+    // While a window waits for its first frame: woken by its drawing, or
+    // after a short while.
     if (poll(fds, 2, watched.empty() ? -1 : 2) < 0) continue;
     if ((fds[1].revents & (POLLHUP | POLLIN)) != 0) {
       char c;
