@@ -98,8 +98,14 @@ void PrepareWebEngineEnvironment() {
   // rasteriser in both the UI and the web process (about 70 MiB more for one
   // page); the shared-memory path draws the same pixels without it. A value
   // the user set is kept.
-  const int dmabuf = TheEngineTuning().dmabuf;
-  if (dmabuf == 0 || (dmabuf < 0 && !HasRenderNode())) setenv("WEBKIT_DISABLE_DMABUF_RENDERER", "1", 0);
+  const EngineTuning& tuning = TheEngineTuning();
+  const bool render_node = HasRenderNode();
+  if (tuning.dmabuf == 0 || (tuning.dmabuf < 0 && !render_node)) setenv("WEBKIT_DISABLE_DMABUF_RENDERER", "1", 0);
+  // GDK opens OpenGL as the display opens, to choose its visuals: with no
+  // GPU that loads Mesa's software driver and LLVM, some 60 ms before the
+  // first window can appear, for nothing, since neither the windows nor a
+  // web view that is not accelerated draw with it.
+  if (tuning.accelerate == 0 || (tuning.accelerate < 0 && !render_node)) setenv("GDK_GL", "disable", 0);
 }
 
 }  // namespace quorvel::tk::gtk

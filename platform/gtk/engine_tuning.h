@@ -48,8 +48,8 @@ const EngineTuning& TheEngineTuning();
 // True when the machine has a GPU render node that WebKit could use.
 bool HasRenderNode();
 
-// Must run before GTK and WebKit start: the rendering choices that WebKit
-// reads from the environment.
+// Must run before GTK and WebKit start: the rendering choices that GTK and
+// WebKit read from the environment.
 void PrepareWebEngineEnvironment();
 
 }  // namespace quorvel::tk::gtk

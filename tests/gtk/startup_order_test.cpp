@@ -8,6 +8,7 @@
 #include <fstream>
 #include <sstream>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include <gtk/gtk.h>
@@ -47,12 +48,19 @@ Color ScreenPixel(int x, int y) {
   return c;
 }
 
-bool WebKitLoaded() {
+bool LibraryLoaded(std::string_view name) {
   std::ifstream maps("/proc/self/maps");
   std::string line;
   while (std::getline(maps, line))
-    if (line.find("libwebkit2gtk") != std::string::npos) return true;
+    if (line.find(name) != std::string::npos) return true;
   return false;
+}
+
+bool WebKitLoaded() { return LibraryLoaded("libwebkit2gtk"); }
+
+// Mesa's OpenGL drivers, which GDK opens with the display unless told not to.
+bool OpenGlDriverLoaded() {
+  return LibraryLoaded("libGLX_mesa") || LibraryLoaded("libEGL_mesa") || LibraryLoaded("_dri.so");
 }
 
 // WebKit's processes (web, network) among this process's descendants.
@@ -103,7 +111,7 @@ std::string WritePng(const std::string& name, Color fill) {
 struct FirstFrame {
   bool seen = false;
   Color artwork, panel;
-  bool engine_opened = true, webkit_loaded = true;
+  bool engine_opened = true, webkit_loaded = true, gl_loaded = true;
   int webkit_processes = -1;
   const std::vector<std::string>* navigated = nullptr;
   size_t navigations = 99;  // completed by then
@@ -154,6 +162,7 @@ TEST(StartupOrder, WindowIsPaintedBeforeTheEngineAndTheListFollowsTheBlankPage) 
           f->panel = ScreenPixel(60 + 200, 60 + 150);
           f->engine_opened = WebEngineOpened();
           f->webkit_loaded = WebKitLoaded();
+          f->gl_loaded = OpenGlDriverLoaded();
           f->webkit_processes = WebKitProcesses();
           f->navigations = f->navigated->size();
           return G_SOURCE_REMOVE;
@@ -169,6 +178,11 @@ TEST(StartupOrder, WindowIsPaintedBeforeTheEngineAndTheListFollowsTheBlankPage) 
   EXPECT_FALSE(first.webkit_loaded);
   EXPECT_EQ(first.webkit_processes, 0);
   EXPECT_EQ(first.navigations, 0u);
+  // Without a GPU nothing here draws with OpenGL, and loading Mesa's
+  // software driver would hold up the first frame.
+  if (!HasRenderNode()) {
+    EXPECT_FALSE(first.gl_loaded);
+  }
 
   // Then the engine, and what was asked for, in its order.
   ASSERT_TRUE(PumpUntil([&] { return navigated.size() >= 2; }, 20000));
