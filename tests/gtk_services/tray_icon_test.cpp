@@ -98,6 +98,34 @@ TEST(TrayIcon, ShowsInAnXEmbedTrayAClickRestoresAndHidingRemovesIt) {
   EXPECT_TRUE(WaitUntil([&] { return TrayTree(tray_window) == empty_tray; })) << TrayTree(tray_window);
 }
 
+// The icon is made a moment after it is asked for: hidden again before that,
+// it never shows; asked for again, it does; and a peer that goes while its
+// icon is still to be made takes that with it.
+TEST(TrayIcon, AnIconHiddenBeforeItIsMadeNeverShows) {
+  Tray tray;
+  ASSERT_TRUE(tray.Running());
+  ASSERT_FALSE(WaitForTray().empty());
+  TrayIcon icon;
+  auto peer = MakeTrayIconPeer(icon);
+  icon.SetVisible(true);
+  peer->VisibleChanged();
+  icon.SetVisible(false);
+  peer->VisibleChanged();
+  EXPECT_FALSE(WaitUntil([] { return IconShown(); }, 1));
+  icon.SetVisible(true);
+  peer->VisibleChanged();
+  EXPECT_TRUE(WaitUntil([] { return IconShown(); }));
+  peer.reset();
+  EXPECT_TRUE(WaitUntil([] { return !IconShown(); }));
+
+  TrayIcon other;
+  auto short_lived = MakeTrayIconPeer(other);
+  other.SetVisible(true);
+  short_lived->VisibleChanged();
+  short_lived.reset();
+  EXPECT_FALSE(WaitUntil([] { return IconShown(); }, 1));
+}
+
 // A desktop panel that restarts takes its tray with it: the icon waits for
 // the next tray, and the program goes on.
 TEST(TrayIcon, SurvivesItsTrayHostEnding) {

@@ -41,6 +41,7 @@ class LinuxTrayIconPeer : public TrayIconPeer {
       : icon_(icon), watch_([this](TrayHost host) { HostChanged(host); }) {}
 
   ~LinuxTrayIconPeer() override {
+    if (create_soon_ != 0) g_source_remove(create_soon_);
     if (notification_ != nullptr) {
       notify_notification_close(notification_, nullptr);
       g_object_unref(notification_);
@@ -59,6 +60,24 @@ class LinuxTrayIconPeer : public TrayIconPeer {
   bool HostAvailable() const override { return watch_.Current() != TrayHost::Missing; }
 
   void VisibleChanged() override {
+    if (icon_.Visible() && status_icon_ == nullptr && indicator_ == nullptr) {
+      // Made a moment later: making the icon (its picture read from disk, a
+      // tray window, a bus call) holds this thread for about 10 ms, and it is
+      // asked for just as the game window's page begins to load, whose first
+      // steps wait for this thread's answers.
+      if (create_soon_ == 0)
+        create_soon_ = g_timeout_add(kCreateDelayMs, +[](gpointer self) -> gboolean {
+          auto* peer = static_cast<LinuxTrayIconPeer*>(self);
+          peer->create_soon_ = 0;
+          peer->ApplyVisible();
+          return G_SOURCE_REMOVE;
+        }, this);
+      return;
+    }
+    ApplyVisible();
+  }
+
+  void ApplyVisible() {
     // Docking starts now if a tray runs: its windows may change under it.
     if (icon_.Visible()) TrapXErrorsForAWhile();
     if (icon_.Visible() && status_icon_ == nullptr && indicator_ == nullptr) Create();
@@ -159,7 +178,7 @@ class LinuxTrayIconPeer : public TrayIconPeer {
     if (host == TrayHost::StatusNotifier && status_icon_ != nullptr) {
       DropStatusIcon();
       CreateIndicator();
-      VisibleChanged();
+      ApplyVisible();
     }
     Application::Instance().HandleEvent([this] { icon_.HostChanged(); });
   }
@@ -172,6 +191,7 @@ class LinuxTrayIconPeer : public TrayIconPeer {
   }
 
   static constexpr const char* kRestoreLabel = "显示游戏";
+  static constexpr guint kCreateDelayMs = 250;
 
   TrayIcon& icon_;
   TrayHostWatch watch_;
@@ -180,6 +200,7 @@ class LinuxTrayIconPeer : public TrayIconPeer {
   GtkMenu* menu_ = nullptr;
   GtkWidget* restore_item_ = nullptr;
   NotifyNotification* notification_ = nullptr;
+  guint create_soon_ = 0;
 };
 
 }  // namespace
