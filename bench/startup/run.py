@@ -120,9 +120,18 @@ class Beacons:
             self.generation += 1
             self.cond.notify_all()
 
-    def loaded(self, path, page_id=""):
+    def loaded(self, path, page_id="", page_ms=None):
+        """page_ms: the page's Date.now() at its load event. The load is
+        timed by it, not by the arrival of the report, whose way through the
+        browser's network stack differs between the subjects."""
+        now = time.monotonic()
+        at = now
+        if page_ms is not None:
+            ago = time.time() - page_ms / 1000.0
+            if 0 <= ago < 5:
+                at = now - ago
         with self.cond:
-            self.loads.append((time.monotonic(), path, page_id))
+            self.loads.append((at, path, page_id))
             self.cond.notify_all()
 
     def wait_load(self, path, after, timeout):
@@ -206,7 +215,9 @@ def make_proxy_handler(beacons, backend_port_of):
             text = ""
             params = dict(p.partition("=")[::2] for p in query.split("&"))
             if path == BENCH_PREFIX + "loaded":
-                beacons.loaded(urllib.request.unquote(params.get("path", "")), params.get("id", ""))
+                page_ms = params.get("t", "")
+                beacons.loaded(urllib.request.unquote(params.get("path", "")), params.get("id", ""),
+                               int(page_ms) if page_ms.isdigit() else None)
             elif path == BENCH_PREFIX + "left":
                 beacons.left(urllib.request.unquote(params.get("path", "")), params.get("persisted") == "1",
                              params.get("id", ""))
@@ -791,7 +802,7 @@ def main():
               "least 4 colours on a 32 × 32 grid of its pixels: the launcher's artwork, Chromium's first drawn "
               "frame)")
         print("list done / launch→game: to the load event of the server list / from the launch to the game "
-              "page's load event (beacon injected by the benchmark's proxy)")
+              "page's load event (timed by the page's own clock in a beacon injected by the benchmark's proxy)")
         print("memory: RSS and PSS summed over the process and all its descendants, %.1f s after each load; "
               "tree: distinct physical pages resident in any process of the tree (%s)" % (
                   args.settle, "startup_footprint" if FOOTPRINT else "not measured: startup_footprint not built"))
