@@ -208,7 +208,10 @@ def make_proxy_handler(beacons, backend_port_of):
                     self.send_header(name, headers.get(name))
             self.send_header("Content-Length", str(len(body)))
             self.end_headers()
-            self.wfile.write(body)
+            try:
+                self.wfile.write(body)
+            except OSError:
+                pass  # the page that asked has been left (the hand-over stops its loads)
 
         def bench(self):
             path, _, query = self.path.partition("?")
