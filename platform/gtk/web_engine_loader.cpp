@@ -5,6 +5,7 @@
 #include <algorithm>
 #include <cstdio>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "platform/gtk/pictures.h"
@@ -24,8 +25,18 @@ struct LoaderState {
   bool opened = false;  // tried, successfully or not
   const engine::Module* module = nullptr;
   std::vector<EngineWaiter*> waiters;  // in the order they asked
-  guint open_source = 0;               // the pending open, idle or timer
+  guint open_source = 0;               // the pending start of the opening, timer
   int frame_waits = 0;                 // timer periods spent waiting for a frame
+  // The module is opened on a thread of its own (linking WebKit takes
+  // about 90 ms), and the views are told on this one.
+  std::thread opener;
+  const engine::Module* opened_module = nullptr;  // written by the opener before it posts
+
+  // A program that ends while the module opens waits for it rather than
+  // unloading libraries under the opener.
+  ~LoaderState() {
+    if (opener.joinable()) opener.join();
+  }
 };
 
 LoaderState& State() {
@@ -78,15 +89,19 @@ const engine::Module* OpenModule() {
   return nullptr;
 }
 
-void OpenAndTell() {
+void CancelPendingStart() {
   LoaderState& state = State();
   if (state.open_source != 0) {
     g_source_remove(state.open_source);
     state.open_source = 0;
   }
-  if (state.opened) return;
+}
+
+// On this thread, once the module is open (or could not be).
+void Tell(const engine::Module* module) {
+  LoaderState& state = State();
   state.opened = true;
-  state.module = OpenModule();
+  state.module = module;
   // In the order the views were made; a view made while another is told
   // finds the engine open and is told at once.
   while (!state.waiters.empty()) {
@@ -96,26 +111,43 @@ void OpenAndTell() {
   }
 }
 
-void ScheduleOpen(guint delay_ms) {
+// Waits for an opening under way and tells its result; true if there was one.
+bool FinishOpening() {
   LoaderState& state = State();
-  if (state.opened) return;
-  if (state.open_source != 0) {
-    if (delay_ms != 0) return;  // something sooner is already on its way
-    g_source_remove(state.open_source);
-  }
-  auto open = [](gpointer timer) -> gboolean {
-    LoaderState& state = State();
-    const bool awaiting = std::any_of(state.waiters.begin(), state.waiters.end(),
-                                      [](const EngineWaiter* w) { return w->AwaitingFrame(); });
-    if (timer != nullptr && awaiting && ++state.frame_waits < kMostFrameWaits) return G_SOURCE_CONTINUE;
-    state.open_source = 0;
-    OpenAndTell();
-    return G_SOURCE_REMOVE;
-  };
-  // After a frame: at low priority, behind GDK's own painting and flushing,
-  // so that the frame is on screen before the engine holds the UI thread.
-  state.open_source = delay_ms == 0 ? g_idle_add_full(G_PRIORITY_LOW, open, nullptr, nullptr)
-                                    : g_timeout_add(delay_ms, open, GINT_TO_POINTER(1));
+  if (!state.opener.joinable()) return false;
+  state.opener.join();
+  Tell(state.opened_module);
+  return true;
+}
+
+void StartOpening() {
+  LoaderState& state = State();
+  CancelPendingStart();
+  if (state.opened || state.opener.joinable()) return;
+  state.opener = std::thread([] {
+    State().opened_module = OpenModule();
+    g_idle_add([](gpointer) -> gboolean {
+      FinishOpening();  // nothing left to do if the engine was wanted at once meanwhile
+      return G_SOURCE_REMOVE;
+    }, nullptr);
+  });
+}
+
+void ScheduleStart(guint delay_ms) {
+  LoaderState& state = State();
+  if (state.opened || state.opener.joinable() || state.open_source != 0) return;
+  state.open_source = g_timeout_add(
+      delay_ms,
+      [](gpointer) -> gboolean {
+        LoaderState& state = State();
+        const bool awaiting = std::any_of(state.waiters.begin(), state.waiters.end(),
+                                          [](const EngineWaiter* w) { return w->AwaitingFrame(); });
+        if (awaiting && ++state.frame_waits < kMostFrameWaits) return G_SOURCE_CONTINUE;
+        state.open_source = 0;
+        StartOpening();
+        return G_SOURCE_REMOVE;
+      },
+      nullptr);
 }
 
 }  // namespace
@@ -127,18 +159,23 @@ void WaitForEngine(EngineWaiter& waiter) {
     return;
   }
   state.waiters.push_back(&waiter);
-  ScheduleOpen(kOpenWithoutFrameMs);
+  ScheduleStart(kOpenWithoutFrameMs);
 }
 
 void StopWaitingForEngine(EngineWaiter& waiter) { std::erase(State().waiters, &waiter); }
 
 void FrameShown() {
-  if (!State().opened && !State().waiters.empty()) ScheduleOpen(0);
+  // The frame has been drawn and is on its way to the screen: the module
+  // opens beside it, never holding this thread, which answers the window
+  // system and the player meanwhile.
+  if (!State().opened && !State().waiters.empty()) StartOpening();
 }
 
 const engine::Module* WebEngineNow() {
-  OpenAndTell();
-  return State().module;
+  LoaderState& state = State();
+  CancelPendingStart();
+  if (!state.opened && !FinishOpening()) Tell(OpenModule());
+  return state.module;
 }
 
 bool WebEngineOpened() { return State().opened; }

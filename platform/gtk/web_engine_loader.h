@@ -1,8 +1,10 @@
 #pragma once
 // Opens the web engine module (WebKit and the views on it) once, after the
 // first window has been painted: the windows show their artwork before
-// WebKit's libraries are loaded or its web process starts. Web views made
-// before then wait, in the order they were made, and get their engine views
+// WebKit's libraries are loaded or its web process starts. The module is
+// opened on a thread of its own, so that the UI thread goes on answering the
+// window system and the player meanwhile. Web views made before then wait,
+// in the order they were made, and get their engine views on the UI thread
 // as soon as the module is open.
 #include <functional>
 

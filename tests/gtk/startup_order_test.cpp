@@ -107,9 +107,10 @@ std::string WritePng(const std::string& name, Color fill) {
   return path;
 }
 
-// What the screen and the process held just after the window's first frame.
+// What the process held as the window's first frame was drawn, and what
+// the screen showed once it was flushed.
 struct FirstFrame {
-  bool seen = false;
+  bool drawn = false, seen = false;
   Color artwork, panel;
   bool engine_opened = true, webkit_loaded = true, gl_loaded = true;
   int webkit_processes = -1;
@@ -142,12 +143,24 @@ TEST(StartupOrder, WindowIsPaintedBeforeTheEngineAndTheListFollowsTheBlankPage) 
   EXPECT_TRUE(browser.Busy());
   EXPECT_EQ(browser.GetDocument(), nullptr);
 
-  // Right after the first frame has been drawn and flushed (GDK paints at a
-  // higher priority than this check, the engine opens at a lower one).
+  // What the process held as the first frame was drawn (before the window's
+  // children draw, so before the panel's first paint lets the engine open),
+  // and what the screen shows once that frame has been flushed.
   FirstFrame first;
   first.navigated = &navigated;
   form.Show();
   GtkWidget* window = GTK_WIDGET(WindowOf(&form));
+  auto before_draw = +[](GtkWidget*, cairo_t*, gpointer data) -> gboolean {
+    auto* f = static_cast<FirstFrame*>(data);
+    if (f->drawn) return FALSE;
+    f->drawn = true;
+    f->engine_opened = WebEngineOpened();
+    f->webkit_loaded = WebKitLoaded();
+    f->gl_loaded = OpenGlDriverLoaded();
+    f->webkit_processes = WebKitProcesses();
+    f->navigations = f->navigated->size();
+    return FALSE;
+  };
   auto after_draw = +[](GtkWidget*, cairo_t*, gpointer data) -> gboolean {
     auto* f = static_cast<FirstFrame*>(data);
     if (f->seen) return FALSE;
@@ -160,16 +173,12 @@ TEST(StartupOrder, WindowIsPaintedBeforeTheEngineAndTheListFollowsTheBlankPage) 
           f->seen = true;
           f->artwork = ScreenPixel(60 + 20, 60 + 20);
           f->panel = ScreenPixel(60 + 200, 60 + 150);
-          f->engine_opened = WebEngineOpened();
-          f->webkit_loaded = WebKitLoaded();
-          f->gl_loaded = OpenGlDriverLoaded();
-          f->webkit_processes = WebKitProcesses();
-          f->navigations = f->navigated->size();
           return G_SOURCE_REMOVE;
         },
         f, nullptr);
     return FALSE;
   };
+  g_signal_connect(window, "draw", G_CALLBACK(before_draw), &first);
   g_signal_connect_after(window, "draw", G_CALLBACK(after_draw), &first);
   ASSERT_TRUE(PumpUntil([&] { return first.seen; }, 10000));
   EXPECT_EQ(first.artwork, kArtwork);
