@@ -25,12 +25,12 @@ struct LoaderState {
   bool opened = false;  // tried, successfully or not
   const engine::Module* module = nullptr;
   std::vector<EngineWaiter*> waiters;  // in the order they asked
-  guint open_source = 0;               // the pending start of the opening, timer
+  guint open_source = 0;               // the timer that opens it for views never shown
   int frame_waits = 0;                 // timer periods spent waiting for a frame
   // The module is opened on a thread of its own (linking WebKit takes
   // about 90 ms), and the views are told on this one.
   std::thread opener;
-  const engine::Module* opened_module = nullptr;  // written by the opener before it posts
+  const engine::Module* opened_module = nullptr;  // the opener's result, read once it is joined
 
   // A program that ends while the module opens waits for it rather than
   // unloading libraries under the opener.

@@ -1,6 +1,6 @@
 #pragma once
-// Opens the web engine module (WebKit and the views on it) once, after the
-// first window has been painted: the windows show their artwork before
+// Opens the web engine module (WebKit and the views on it) once, as the
+// first window's first frame is drawn: the windows show their artwork before
 // WebKit's libraries are loaded or its web process starts. The module is
 // opened on a thread of its own, so that the UI thread goes on answering the
 // window system and the player meanwhile. Web views made before then wait,
