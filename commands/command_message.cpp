@@ -101,7 +101,8 @@ bool LooksLikeHttpRequest(std::string_view message) {
   static constexpr std::array<std::string_view, 9> kMethods = {"GET ",    "POST ",  "PUT ",     "HEAD ", "OPTIONS ",
                                                                "DELETE ", "PATCH ", "CONNECT ", "TRACE "};
   std::string_view start = message;
-  while (!start.empty() && (start.front() == ' ' || start.front() == '\t' || start.front() == '\r' || start.front() == '\n'))
+  while (!start.empty() &&
+         (start.front() == ' ' || start.front() == '\t' || start.front() == '\r' || start.front() == '\n'))
     start.remove_prefix(1);
   for (auto method : kMethods)
     if (StartsWithNoCase(start, method)) return true;

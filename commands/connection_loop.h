@@ -12,8 +12,8 @@
 namespace quorvel::commands {
 
 struct ConnectionEnd {
-  bool failed = false;    // the exception event is due
-  std::u16string error;   // its message
+  bool failed = false;   // the exception event is due
+  std::u16string error;  // its message
 };
 
 // Runs passes until the peer closes, the server closes after a reply, a

@@ -21,8 +21,8 @@ class SpareDescriptor {
   SpareDescriptor& operator=(const SpareDescriptor&) = delete;
 
   struct Refusal {
-    std::size_t closed = 0;  // connections accepted and closed at once
-    bool files_free = false; // a descriptor is to be had again
+    std::size_t closed = 0;   // connections accepted and closed at once
+    bool files_free = false;  // a descriptor is to be had again
   };
   // While the process is still out of files: with the spare given up for
   // each, accepts and closes the connections waiting on the non-blocking

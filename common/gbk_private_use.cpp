@@ -45,9 +45,7 @@ int TrailIndex(const GbkPrivateUseBlock& block, unsigned char trail) {
 
 int RowLength(const GbkPrivateUseBlock& block) { return TrailIndex(block, block.trail_last) + 1; }
 
-int CellCount(const GbkPrivateUseBlock& block) {
-  return RowLength(block) * (block.lead_last - block.lead_first + 1);
-}
+int CellCount(const GbkPrivateUseBlock& block) { return RowLength(block) * (block.lead_last - block.lead_first + 1); }
 
 }  // namespace
 

@@ -147,8 +147,8 @@ void TForm1::LoadServerListPage() {
   CacheBuster& generator = SharedCacheBuster();
   generator.Seed(static_cast<std::uint32_t>(tk::CurrentBackend().NowSeconds()));
   const int ver = generator.Next();
-  WebBrowser1->Navigate(std::u16string(u"http://") + ResourceHost + kRedirectPath +
-                        Decimal(LauncherState.PageChannel) + u".html?type=0&ver=" + Decimal(ver));
+  WebBrowser1->Navigate(std::u16string(u"http://") + ResourceHost + kRedirectPath + Decimal(LauncherState.PageChannel) +
+                        u".html?type=0&ver=" + Decimal(ver));
 }
 
 void TForm1::RunPageScript(std::u16string_view script) {
@@ -170,8 +170,7 @@ void TForm1::WebBrowser1NavigateComplete2(tk::Control&, web::FrameRef, const std
     return;
   }
   const bool client_link = text.find("lient://loadgame|") != AnsiString::npos;
-  const bool launch = client_link ||
-                      text.find("ttp://" + ToAnsi(PlatformHost) + "/playgame_") != AnsiString::npos ||
+  const bool launch = client_link || text.find("ttp://" + ToAnsi(PlatformHost) + "/playgame_") != AnsiString::npos ||
                       text.find("ttp://" + ToAnsi(ResourceHost) + "/publish/index") != AnsiString::npos;
   if (!launch) return;
 

@@ -139,8 +139,7 @@ void TForm2::ApplyWindowMode(std::int32_t mode) {
   // The launcher sizes the window itself in both modes: a window the platform
   // holds maximised (as a restore from the tray leaves it) or minimised would
   // keep the platform's size and disagree with IsMaximized from then on.
-  if ((mode == 0 || mode == 1) && GetWindowState() != tk::WindowState::Normal)
-    SetWindowState(tk::WindowState::Normal);
+  if ((mode == 0 || mode == 1) && GetWindowState() != tk::WindowState::Normal) SetWindowState(tk::WindowState::Normal);
   if (mode == 0) {
     IsMaximized = false;
     SetWidth(TruncScale(WorkAreaWidth, NormalScale));
@@ -233,9 +232,7 @@ void TForm2::AEMessage(tk::Message& msg, bool& handled) {
     }
     switch (msg.wParam) {
       case tk::VK_RETURN:
-      case tk::VK_ESCAPE:
-        handled = false;
-        break;
+      case tk::VK_ESCAPE: handled = false; break;
       case tk::VK_F5:
         RefreshGamePage();
         handled = true;
@@ -249,8 +246,7 @@ void TForm2::AEMessage(tk::Message& msg, bool& handled) {
           handled = true;
         }
         break;
-      default:
-        break;
+      default: break;
     }
   } else if (msg.message == tk::WM_SYSCOMMAND) {
     tk::OutputDebugLine(u"调试");

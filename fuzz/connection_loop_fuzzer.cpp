@@ -43,14 +43,9 @@ class ScriptedStream : public ConnectionStream {
           arrived_ += bytes;
           break;
         }
-        case 3:
-          peer_closed_ = true;
-          break;
-        case 4:
-          stopping_ = true;
-          break;
-        default:
-          return;  // woken with nothing to read
+        case 3: peer_closed_ = true; break;
+        case 4: stopping_ = true; break;
+        default: return;  // woken with nothing to read
       }
     }
   }
@@ -80,16 +75,12 @@ class ScriptedStream : public ConnectionStream {
   WriteResult Write(std::string_view bytes, std::chrono::milliseconds) override {
     Check(!bytes.empty());
     switch (script_.ConsumeIntegralInRange(0, 5)) {
-      case 0:
-        return {WriteStatus::Stalled, std::make_error_code(std::errc::timed_out)};
-      case 1:
-        return {WriteStatus::Failed, std::make_error_code(std::errc::connection_reset)};
+      case 0: return {WriteStatus::Stalled, std::make_error_code(std::errc::timed_out)};
+      case 1: return {WriteStatus::Failed, std::make_error_code(std::errc::connection_reset)};
       case 2:
         stopping_ = true;  // the stop shut the socket while the write waited
         return {WriteStatus::Failed, std::make_error_code(std::errc::broken_pipe)};
-      default:
-        written_ += bytes;
-        return {WriteStatus::Written, {}};
+      default: written_ += bytes; return {WriteStatus::Written, {}};
     }
   }
 
@@ -115,8 +106,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   limits.max_pass_bytes = script.ConsumeIntegralInRange<std::size_t>(1, 64);
   ScriptedStream stream(script);
 
-  std::string kept;           // what the last pass left
-  std::string replies;        // every reply handed back, in order
+  std::string kept;     // what the last pass left
+  std::string replies;  // every reply handed back, in order
   std::string last_reply;
   bool first = true;
   bool pass_failed = false;

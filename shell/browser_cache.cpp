@@ -48,8 +48,7 @@ int ClearBrowserCache(UrlCache& cache) {
         read = cache.FindNext(handle, buffer, size, error);
         break;
       }
-      case WalkState::Ended:
-        break;
+      case WalkState::Ended: break;
     }
     state = read ? WalkState::EntryRead : after_failure(error);
   }

@@ -23,8 +23,7 @@ std::optional<int> FirstMatch(int count, std::u16string_view name, TextOf text_o
 
 }  // namespace
 
-void FindDesktopIconPosition(const DesktopItemListOpener& open, std::u16string_view name,
-                             DesktopPoint& position) {
+void FindDesktopIconPosition(const DesktopItemListOpener& open, std::u16string_view name, DesktopPoint& position) {
   if (!open) return;
   const std::unique_ptr<DesktopItemList> list = open();
   if (!list) return;
@@ -34,8 +33,7 @@ void FindDesktopIconPosition(const DesktopItemListOpener& open, std::u16string_v
   // Names with characters outside the code page can only match in 8-bit
   // form, where both sides have lost them the same way.
   if (!found) {
-    found = FirstMatch(count, name,
-                       [&](int index) { return FromAnsi(UpToFirstZero(list->AnsiText(index))); });
+    found = FirstMatch(count, name, [&](int index) { return FromAnsi(UpToFirstZero(list->AnsiText(index))); });
   }
   if (found) position = list->Position(*found);
 }

@@ -37,7 +37,6 @@ using DesktopItemListOpener = std::function<std::unique_ptr<DesktopItemList>()>;
 // exactly `name`, looking at the items' UTF-16 texts first and at their
 // 8-bit texts only when none matched. Leaves `position` as it was when no
 // item matches or the list cannot be read.
-void FindDesktopIconPosition(const DesktopItemListOpener& open, std::u16string_view name,
-                             DesktopPoint& position);
+void FindDesktopIconPosition(const DesktopItemListOpener& open, std::u16string_view name, DesktopPoint& position);
 
 }  // namespace quorvel::shell

@@ -23,19 +23,17 @@ AnsiString PrepareDesktopShortcut(ShellServices& shell) {
   const auto programs = FolderInAnsi(shell, SpecialFolder::Programs);
   const auto startup = FolderInAnsi(shell, SpecialFolder::Startup);
 
-  ShortcutIdentity identity =
-      ComputeShortcutIdentity(ToAnsi(executable), desktop_directory, separator);
+  ShortcutIdentity identity = ComputeShortcutIdentity(ToAnsi(executable), desktop_directory, separator);
   if (!identity.in_desktop_directory) {
     for (const auto* folder : {&desktop_directory, &programs, &startup}) {
-      CreateDesktopShortcut(shell, executable, folder->value_or(AnsiString()),
-                            identity.shortcut_name);
+      CreateDesktopShortcut(shell, executable, folder->value_or(AnsiString()), identity.shortcut_name);
     }
   }
   return identity.shortcut_name;
 }
 
-void CreateDesktopShortcut(ShellServices& shell, std::u16string_view target_path,
-                           const AnsiString& folder_path, const AnsiString& link_name) {
+void CreateDesktopShortcut(ShellServices& shell, std::u16string_view target_path, const AnsiString& folder_path,
+                           const AnsiString& link_name) {
   if (!shell.FolderPath(SpecialFolder::DesktopDirectory)) return;
   // Where the shell cannot name the desktop there is nowhere to write.
   const auto desktop = shell.FolderPath(SpecialFolder::Desktop);

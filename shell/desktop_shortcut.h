@@ -17,7 +17,7 @@ AnsiString PrepareDesktopShortcut(ShellServices& shell);
 // Writes the link file `link_name` on the desktop pointing at `target_path`,
 // described by `folder_path`, unless a file of that name exists already.
 // Failures are silent.
-void CreateDesktopShortcut(ShellServices& shell, std::u16string_view target_path,
-                           const AnsiString& folder_path, const AnsiString& link_name);
+void CreateDesktopShortcut(ShellServices& shell, std::u16string_view target_path, const AnsiString& folder_path,
+                           const AnsiString& link_name);
 
 }  // namespace quorvel::shell

@@ -22,8 +22,7 @@ std::size_t LastSeparator(const AnsiString& path, char separator) {
 }  // namespace
 
 ShortcutIdentity ComputeShortcutIdentity(const AnsiString& full_path,
-                                         const std::optional<AnsiString>& desktop_directory,
-                                         char separator) {
+                                         const std::optional<AnsiString>& desktop_directory, char separator) {
   const std::size_t p = LastSeparator(full_path, separator);
   AnsiString name = full_path.substr(p, kMaxShortcutNameBytes);
   name.resize(name.size() > 4 ? name.size() - 4 : 0);

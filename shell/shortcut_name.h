@@ -20,7 +20,6 @@ struct ShortcutIdentity {
 // `full_path` and `desktop_directory` are code-page-936 bytes; `separator` is
 // an ASCII byte. An unknown desktop directory (nullopt) contains nothing.
 ShortcutIdentity ComputeShortcutIdentity(const AnsiString& full_path,
-                                         const std::optional<AnsiString>& desktop_directory,
-                                         char separator);
+                                         const std::optional<AnsiString>& desktop_directory, char separator);
 
 }  // namespace quorvel::shell

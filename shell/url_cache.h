@@ -33,10 +33,8 @@ class UrlCache {
   //
   // Opens an enumeration over every entry and reads the first; `handle` is
   // set only on success.
-  virtual bool FindFirst(std::vector<std::byte>& buffer, std::uint32_t& size, Handle& handle,
-                         std::uint32_t& error) = 0;
-  virtual bool FindNext(Handle handle, std::vector<std::byte>& buffer, std::uint32_t& size,
-                        std::uint32_t& error) = 0;
+  virtual bool FindFirst(std::vector<std::byte>& buffer, std::uint32_t& size, Handle& handle, std::uint32_t& error) = 0;
+  virtual bool FindNext(Handle handle, std::vector<std::byte>& buffer, std::uint32_t& size, std::uint32_t& error) = 0;
   // The entry that the last successful find wrote into `buffer`.
   virtual CacheEntryView Entry(const std::vector<std::byte>& buffer) = 0;
   // False when the entry could not be deleted (for instance while in use).

@@ -125,9 +125,7 @@ void WinControl::Realign() {
           place(c, {room.Right() - c->Width(), room.top, c->Width(), room.height});
           room.width = std::max(0, room.width - c->Width());
           break;
-        default:
-          place(c, room);
-          break;
+        default: place(c, room); break;
       }
     }
   }

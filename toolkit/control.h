@@ -16,8 +16,20 @@ class Control;
 class WinControl;
 
 enum class ControlKind { Form, Panel, Image, Label, Edit, Button, Graphic, WebView };
-enum class Change { Bounds, Visible, Text, Color, Picture, Font, WindowState, Cursor, Style, ZOrder, Focus,
-                    Constraints };
+enum class Change {
+  Bounds,
+  Visible,
+  Text,
+  Color,
+  Picture,
+  Font,
+  WindowState,
+  Cursor,
+  Style,
+  ZOrder,
+  Focus,
+  Constraints
+};
 
 class ControlPeer {
  public:
@@ -36,8 +48,10 @@ class Control {
   Control& operator=(const Control&) = delete;
 
   ControlKind Kind() const { return kind_; }
-  bool Windowed() const { return kind_ == ControlKind::Form || kind_ == ControlKind::Panel || kind_ == ControlKind::Edit ||
-                                 kind_ == ControlKind::Button || kind_ == ControlKind::WebView; }
+  bool Windowed() const {
+    return kind_ == ControlKind::Form || kind_ == ControlKind::Panel || kind_ == ControlKind::Edit ||
+           kind_ == ControlKind::Button || kind_ == ControlKind::WebView;
+  }
   WinControl* Parent() const { return parent_; }
   const std::string& Name() const { return name_; }
   void SetName(std::string name) { name_ = std::move(name); }

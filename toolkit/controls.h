@@ -46,9 +46,15 @@ class Label : public Control {
   }
   // A transparent label draws only its text.
   bool Transparent() const { return transparent_; }
-  void SetTransparent(bool t) { transparent_ = t; NotifyPeer(Change::Color); }
+  void SetTransparent(bool t) {
+    transparent_ = t;
+    NotifyPeer(Change::Color);
+  }
   Color Background() const { return background_; }
-  void SetBackground(Color c) { background_ = c; NotifyPeer(Change::Color); }
+  void SetBackground(Color c) {
+    background_ = c;
+    NotifyPeer(Change::Color);
+  }
   // An auto-sized label widens with its text.
   bool AutoSize() const { return auto_size_; }
   void SetAutoSize(bool a) { auto_size_ = a; }

@@ -71,7 +71,8 @@ void Form::SetAppWindow(bool a) {
 void Form::SetVisible(bool v) {
   if (v && !shown_once_ && centre_on_first_show_) {
     const Rect screen = CurrentBackend().ScreenArea();
-    SetBounds(screen.left + (screen.width - Width()) / 2, screen.top + (screen.height - Height()) / 2, Width(), Height());
+    SetBounds(screen.left + (screen.width - Width()) / 2, screen.top + (screen.height - Height()) / 2, Width(),
+              Height());
   }
   if (v) shown_once_ = true;
   WinControl::SetVisible(v);

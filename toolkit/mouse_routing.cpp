@@ -77,8 +77,7 @@ void MouseRouter::Move(WinControl& surface, int x, int y) {
 void MouseRouter::LeaveSurface(WinControl&) {
   Control* left = hovered_;
   hovered_ = nullptr;
-  if (left != nullptr && left->OnMouseLeave)
-    Application::Instance().HandleEvent([&] { left->OnMouseLeave(*left); });
+  if (left != nullptr && left->OnMouseLeave) Application::Instance().HandleEvent([&] { left->OnMouseLeave(*left); });
 }
 
 void MouseRouter::Forget(const Control* control) {

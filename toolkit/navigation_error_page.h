@@ -11,9 +11,9 @@ namespace quorvel::web {
 
 // Why the navigation failed, as far as the engine tells.
 enum class NavigationFailure {
-  NoNetwork,    // no network, or the host name did not resolve
-  Refused,      // nothing listens, or the connection was reset
-  NotFound,     // the server answered that there is no such page
+  NoNetwork,  // no network, or the host name did not resolve
+  Refused,    // nothing listens, or the connection was reset
+  NotFound,   // the server answered that there is no such page
   Other,
 };
 

@@ -45,9 +45,12 @@ IdleHolder::IdleHolder(const char* self, std::uint16_t port, int count, const Ex
   posix_spawn_file_actions_addclose(&actions, up[0]);
   const std::string port_text = std::to_string(port), count_text = std::to_string(count),
                     request = Hex(warm_up.request), reply_size = std::to_string(warm_up.reply_size);
-  std::vector<char*> args = {const_cast<char*>(self),          const_cast<char*>(kHoldIdleFlag),
-                             const_cast<char*>(port_text.c_str()), const_cast<char*>(count_text.c_str()),
-                             const_cast<char*>(request.c_str()),   const_cast<char*>(reply_size.c_str()),
+  std::vector<char*> args = {const_cast<char*>(self),
+                             const_cast<char*>(kHoldIdleFlag),
+                             const_cast<char*>(port_text.c_str()),
+                             const_cast<char*>(count_text.c_str()),
+                             const_cast<char*>(request.c_str()),
+                             const_cast<char*>(reply_size.c_str()),
                              nullptr};
   const int spawned = posix_spawn(&child_, self, &actions, nullptr, args.data(), environ);
   posix_spawn_file_actions_destroy(&actions);

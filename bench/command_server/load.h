@@ -29,7 +29,6 @@ LoadResult RunPingPong(std::uint16_t port, int clients, const Exchange& warm_up,
 
 // Connections that stay open and silent while the object lives.
 class IdleClients {
-
  public:
   IdleClients(std::uint16_t port, int count);
   // Each sends `request` once and waits for `reply_size` bytes: afterwards

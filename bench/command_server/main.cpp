@@ -93,7 +93,8 @@ double StopMilliseconds(Server& server, std::uint16_t port, const bench::Exchang
 
 int main(int argc, char** argv) {
   std::setvbuf(stdout, nullptr, _IOLBF, 0);
-  if (argc > 1 && std::string_view(argv[1]) == bench::kHoldIdleFlag) return bench::RunIdleHolderChild(argc - 2, argv + 2);
+  if (argc > 1 && std::string_view(argv[1]) == bench::kHoldIdleFlag)
+    return bench::RunIdleHolderChild(argc - 2, argv + 2);
   const int idle_seconds = argc > 1 ? std::atoi(argv[1]) : 5;
   bench::RaiseDescriptorLimit();
 
@@ -114,7 +115,8 @@ int main(int argc, char** argv) {
   for (int clients : {1, 64, 512}) {
     const auto duration = std::chrono::milliseconds(1500);
     const auto ours = bench::RunPingPong(server.Port(), clients, ours_warm_up, ours_check(clients), duration);
-    const auto ref = bench::RunPingPong(reference.Port(), clients, reference_warm_up, reference_check(clients), duration);
+    const auto ref =
+        bench::RunPingPong(reference.Port(), clients, reference_warm_up, reference_check(clients), duration);
     std::printf("%d client%s\n", clients, clients == 1 ? "" : "s");
     PrintRow("round trip, median", ours.median_us, ref.median_us, "us");
     PrintRow("round trip, 99th percentile", ours.p99_us, ref.p99_us, "us");

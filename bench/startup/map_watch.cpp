@@ -36,8 +36,8 @@ unsigned long PidOf(Display* display, Window window, Atom pid_atom) {
   unsigned long count = 0, after = 0;
   unsigned char* data = nullptr;
   unsigned long pid = 0;
-  if (XGetWindowProperty(display, window, pid_atom, 0, 1, False, XA_CARDINAL, &type, &format, &count, &after,
-                         &data) == Success &&
+  if (XGetWindowProperty(display, window, pid_atom, 0, 1, False, XA_CARDINAL, &type, &format, &count, &after, &data) ==
+          Success &&
       data != nullptr) {
     if (type == XA_CARDINAL && format == 32 && count == 1) pid = *reinterpret_cast<unsigned long*>(data);
     XFree(data);
@@ -122,8 +122,8 @@ int main() {
         width = attributes.width;
         height = attributes.height;
       }
-      std::printf("map %.6f 0x%lx %d %dx%d %lu\n", at, event.xmap.window, event.xmap.override_redirect ? 1 : 0,
-                  width, height, PidOf(display, event.xmap.window, pid_atom));
+      std::printf("map %.6f 0x%lx %d %dx%d %lu\n", at, event.xmap.window, event.xmap.override_redirect ? 1 : 0, width,
+                  height, PidOf(display, event.xmap.window, pid_atom));
       std::fflush(stdout);
       // Only the first painted frame is wanted: windows mapped after it (the
       // launcher's game window) are not sampled, which would load the X

@@ -12,9 +12,12 @@ namespace quorvel::tk::gtk {
 namespace {
 
 bool Switch(const std::string& value, int& out) {
-  if (value == "on") out = 1;
-  else if (value == "off") out = 0;
-  else return false;
+  if (value == "on")
+    out = 1;
+  else if (value == "off")
+    out = 0;
+  else
+    return false;
   return true;
 }
 
@@ -38,10 +41,14 @@ EngineTuning ReadTuning() {
       ok = Switch(value, related);
       if (ok) t.related_views = related == 1;
     } else if (key == "cache") {
-      if (value == "viewer") t.cache_model = EngineTuning::CacheModel::DocumentViewer;
-      else if (value == "browser") t.cache_model = EngineTuning::CacheModel::DocumentBrowser;
-      else if (value == "web") t.cache_model = EngineTuning::CacheModel::WebBrowser;
-      else ok = false;
+      if (value == "viewer")
+        t.cache_model = EngineTuning::CacheModel::DocumentViewer;
+      else if (value == "browser")
+        t.cache_model = EngineTuning::CacheModel::DocumentBrowser;
+      else if (value == "web")
+        t.cache_model = EngineTuning::CacheModel::WebBrowser;
+      else
+        ok = false;
     } else if (key == "accel") {
       ok = Switch(value, t.accelerate);
     } else if (key == "dmabuf") {

@@ -38,7 +38,7 @@ struct EngineTuning {
   int sandbox = -1;     // -1: on where bubblewrap can start
   int page_cache = 0;
   unsigned memory_limit_mb = 0;
-  double memory_poll_s = 0;  // 0: WebKit's interval
+  double memory_poll_s = 0;                            // 0: WebKit's interval
   std::vector<std::pair<std::string, bool>> features;  // WebKit features by identifier
 };
 

@@ -131,8 +131,7 @@ std::vector<Message> TranslateEvent(const GdkEvent* event) {
         out.push_back({target, WM_CONTEXTMENU, target, PackPoint(b.x_root, b.y_root)});
       break;
     }
-    default:
-      break;
+    default: break;
   }
   return out;
 }
@@ -150,7 +149,8 @@ short KeyState(int vk) {
   // A key event's state is the one before it: the key being pressed counts too.
   switch (vk) {
     case VK_SHIFT:
-      return (state & GDK_SHIFT_MASK) || pressed_keyval == GDK_KEY_Shift_L || pressed_keyval == GDK_KEY_Shift_R ? kDown : 0;
+      return (state & GDK_SHIFT_MASK) || pressed_keyval == GDK_KEY_Shift_L || pressed_keyval == GDK_KEY_Shift_R ? kDown
+                                                                                                                : 0;
     case VK_CONTROL:
       return (state & GDK_CONTROL_MASK) || pressed_keyval == GDK_KEY_Control_L || pressed_keyval == GDK_KEY_Control_R
                  ? kDown

@@ -10,8 +10,7 @@
 
 namespace quorvel::tk::gtk {
 
-GtkFormPeer::GtkFormPeer(Form& form)
-    : form_(form), window_(gtk_window_new(GTK_WINDOW_TOPLEVEL)), surface_(form) {
+GtkFormPeer::GtkFormPeer(Form& form) : form_(form), window_(gtk_window_new(GTK_WINDOW_TOPLEVEL)), surface_(form) {
   gtk_window_set_decorated(GTK_WINDOW(window_), FALSE);
   TagWidget(window_, form.Handle());
   gtk_container_add(GTK_CONTAINER(window_), surface_.Layout());
@@ -49,9 +48,7 @@ void GtkFormPeer::Changed(Change change) {
         gtk_widget_hide(window_);
       }
       break;
-    case Change::Text:
-      gtk_window_set_title(GTK_WINDOW(window_), ToUtf8(form_.Caption()).c_str());
-      break;
+    case Change::Text: gtk_window_set_title(GTK_WINDOW(window_), ToUtf8(form_.Caption()).c_str()); break;
     case Change::Color:
       gtk_widget_queue_draw(surface_.Layout());
       ContentChanged();
@@ -59,12 +56,8 @@ void GtkFormPeer::Changed(Change change) {
     case Change::WindowState:
       if (!following_platform_) ApplyWindowState();
       break;
-    case Change::Cursor:
-      ApplyCursor();
-      break;
-    case Change::Constraints:
-      ApplyConstraints();
-      break;
+    case Change::Cursor: ApplyCursor(); break;
+    case Change::Constraints: ApplyConstraints(); break;
     case Change::Style:
       ApplyStyle();
       ApplyShape();
@@ -72,8 +65,7 @@ void GtkFormPeer::Changed(Change change) {
     case Change::Focus:
       if (gtk_widget_get_visible(window_)) FocusControl(form_.FocusedControl());
       break;
-    default:
-      break;
+    default: break;
   }
 }
 
@@ -96,16 +88,14 @@ void GtkFormPeer::ApplyStyle() {
   // ordinary windows in that mode, even ones mapped after it began, but not
   // splash windows. The type can only be given before the window is mapped.
   if (!gtk_widget_get_mapped(window_))
-    gtk_window_set_type_hint(w, form_.StayOnTop() && !own_entry ? GDK_WINDOW_TYPE_HINT_SPLASHSCREEN
-                                                                 : GDK_WINDOW_TYPE_HINT_NORMAL);
+    gtk_window_set_type_hint(
+        w, form_.StayOnTop() && !own_entry ? GDK_WINDOW_TYPE_HINT_SPLASHSCREEN : GDK_WINDOW_TYPE_HINT_NORMAL);
 }
 
 void GtkFormPeer::ApplyWindowState() {
   GtkWindow* w = GTK_WINDOW(window_);
   switch (form_.GetWindowState()) {
-    case WindowState::Minimized:
-      gtk_window_iconify(w);
-      break;
+    case WindowState::Minimized: gtk_window_iconify(w); break;
     case WindowState::Maximized:
       gtk_window_deiconify(w);
       gtk_window_maximize(w);
@@ -236,8 +226,9 @@ gboolean GtkFormPeer::OnConfigure(GtkWidget*, GdkEventConfigure* event, gpointer
   if (peer->bounds_after_unmaximize_) return FALSE;
   // Moves and sizes made by the window manager (or a drag): the model follows.
   peer->following_platform_ = true;
-  Application::Instance().HandleEvent(
-      [&] { peer->form_.SetBoundsFromPlatform({event->x, event->y, event->width, event->height}); });
+  Application::Instance().HandleEvent([&] {
+    peer->form_.SetBoundsFromPlatform({event->x, event->y, event->width, event->height});
+  });
   peer->following_platform_ = false;
   if (peer->form_.TransparentColor() && (event->width != peer->shaped_width_ || event->height != peer->shaped_height_))
     peer->ApplyShape();

@@ -81,11 +81,10 @@ std::uintptr_t VirtualKeyFromKeyval(guint keyval) {
 namespace {
 guint UnshiftedKeyval(const GdkEventKey& event, int group) {
   GdkKeymap* keymap = gdk_keymap_get_for_display(event.window != nullptr ? gdk_window_get_display(event.window)
-                                                                          : gdk_display_get_default());
+                                                                         : gdk_display_get_default());
   guint keyval = 0;
-  if (keymap == nullptr ||
-      !gdk_keymap_translate_keyboard_state(keymap, event.hardware_keycode, GdkModifierType(0), group, &keyval,
-                                           nullptr, nullptr, nullptr))
+  if (keymap == nullptr || !gdk_keymap_translate_keyboard_state(keymap, event.hardware_keycode, GdkModifierType(0),
+                                                                group, &keyval, nullptr, nullptr, nullptr))
     return 0;
   return keyval;
 }

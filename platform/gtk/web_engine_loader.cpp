@@ -126,10 +126,12 @@ void StartOpening() {
   if (state.opened || state.opener.joinable()) return;
   state.opener = std::thread([] {
     State().opened_module = OpenModule();
-    g_idle_add([](gpointer) -> gboolean {
-      FinishOpening();  // nothing left to do if the engine was wanted at once meanwhile
-      return G_SOURCE_REMOVE;
-    }, nullptr);
+    g_idle_add(
+        [](gpointer) -> gboolean {
+          FinishOpening();  // nothing left to do if the engine was wanted at once meanwhile
+          return G_SOURCE_REMOVE;
+        },
+        nullptr);
   });
 }
 

@@ -140,11 +140,8 @@ void GtkWebViewPeer::Changed(Change change) {
       FollowBounds(browser_, host_);
       FitView();
       break;
-    case Change::Visible:
-      gtk_widget_set_visible(host_, browser_.Visible());
-      break;
-    default:
-      break;
+    case Change::Visible: gtk_widget_set_visible(host_, browser_.Visible()); break;
+    default: break;
   }
 }
 

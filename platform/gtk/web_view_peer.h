@@ -21,10 +21,7 @@
 
 namespace quorvel::tk::gtk {
 
-class GtkWebViewPeer : public web::WebViewPeer,
-                       public Focusable,
-                       private engine::ViewHost,
-                       private EngineWaiter {
+class GtkWebViewPeer : public web::WebViewPeer, public Focusable, private engine::ViewHost, private EngineWaiter {
  public:
   explicit GtkWebViewPeer(web::WebBrowser& browser);
   ~GtkWebViewPeer() override;

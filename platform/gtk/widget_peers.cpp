@@ -47,8 +47,7 @@ void GtkPanelPeer::Changed(Change change) {
       gtk_widget_queue_draw(surface_.Layout());
       gtk::ContentChanged(panel_);
       break;
-    default:
-      break;
+    default: break;
   }
 }
 

@@ -44,9 +44,7 @@ void Windowless::Follow(Change change) {
       Repaint();
       ContentChanged(control_);
       break;
-    default:
-      Repaint();
-      break;
+    default: Repaint(); break;
   }
 }
 
@@ -82,7 +80,6 @@ PangoFontDescription* FontDescription(const Font& font) {
   pango_font_description_set_weight(desc, font.bold ? PANGO_WEIGHT_BOLD : PANGO_WEIGHT_NORMAL);
   return desc;
 }
-
 
 LabelPeer::LabelPeer(Label& label) : Windowless(label), label_(label) {
   PangoContext* context = pango_font_map_create_context(pango_cairo_font_map_get_default());

@@ -73,7 +73,7 @@ class GraphicControlPeer : public GraphicPeer, public Windowless {
     Picture picture;
   };
   GraphicControl& graphic_;
-  cairo_t* painting_ = nullptr;  // the context of the repaint under way
+  cairo_t* painting_ = nullptr;   // the context of the repaint under way
   std::optional<Drawn> pending_;  // drawn outside a repaint, not yet on screen
 };
 

@@ -88,14 +88,10 @@ HeadlessBackend::~HeadlessBackend() = default;
 
 std::unique_ptr<ControlPeer> HeadlessBackend::CreatePeer(Control& control) {
   switch (control.Kind()) {
-    case ControlKind::Form:
-      return std::make_unique<FormPeerImpl>(*this, static_cast<Form&>(control));
-    case ControlKind::Graphic:
-      return std::make_unique<GraphicPeerImpl>(*this, static_cast<GraphicControl&>(control));
-    case ControlKind::WebView:
-      return std::make_unique<HeadlessWebView>(static_cast<web::WebBrowser&>(control));
-    default:
-      return nullptr;  // the model holds everything these show
+    case ControlKind::Form: return std::make_unique<FormPeerImpl>(*this, static_cast<Form&>(control));
+    case ControlKind::Graphic: return std::make_unique<GraphicPeerImpl>(*this, static_cast<GraphicControl&>(control));
+    case ControlKind::WebView: return std::make_unique<HeadlessWebView>(static_cast<web::WebBrowser&>(control));
+    default: return nullptr;  // the model holds everything these show
   }
 }
 
@@ -361,7 +357,8 @@ bool HeadlessBackend::Deliver(Message msg) {
         return;
       }
     }
-    if (msg.hwnd != 0) Application::Instance().HandleEvent([&] { SendMessage(msg.hwnd, msg.message, msg.wParam, msg.lParam); });
+    if (msg.hwnd != 0)
+      Application::Instance().HandleEvent([&] { SendMessage(msg.hwnd, msg.message, msg.wParam, msg.lParam); });
   });
   return delivered;
 }

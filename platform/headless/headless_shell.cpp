@@ -33,8 +33,7 @@ bool HeadlessShell::ShowDesktop() {
 }
 
 // An entry is stored in the buffer as its type, then its address in UTF-16.
-bool HeadlessUrlCache::ReadAt(size_t index, std::vector<std::byte>& buffer, std::uint32_t& size,
-                              std::uint32_t& error) {
+bool HeadlessUrlCache::ReadAt(size_t index, std::vector<std::byte>& buffer, std::uint32_t& size, std::uint32_t& error) {
   if (index >= entries.size()) {
     error = 259;  // no more items
     return false;
@@ -80,7 +79,8 @@ shell::CacheEntryView HeadlessUrlCache::Entry(const std::vector<std::byte>& buff
 }
 
 bool HeadlessUrlCache::Delete(std::u16string_view source_url) {
-  const auto it = std::find_if(entries.begin(), entries.end(), [&](const CachedItem& e) { return e.url == source_url; });
+  const auto it =
+      std::find_if(entries.begin(), entries.end(), [&](const CachedItem& e) { return e.url == source_url; });
   if (it == entries.end()) return false;
   const auto index = static_cast<size_t>(it - entries.begin());
   entries.erase(it);

@@ -21,9 +21,9 @@ class HeadlessDocument : public web::Document,
   enum class Shape { Html, NotHtml, NoWindow, NoBody };
   Shape shape = Shape::Html;
   std::u16string title;
-  std::u16string written;                             // what document.write added
+  std::u16string written;                               // what document.write added
   std::map<std::u16string, std::u16string> body_style;  // body style properties set by scripts
-  std::vector<std::u16string> scripts;                // every script run, in order
+  std::vector<std::u16string> scripts;                  // every script run, in order
   bool border_width_cleared = false;
 
   std::shared_ptr<web::HtmlDocument> AsHtml() override;

@@ -28,7 +28,10 @@ std::optional<PictureSize> ReadPictureSize(const std::string& path) {
     while (i + 9 < data.size()) {
       if (data[i] != 0xFF) return std::nullopt;
       const unsigned marker = data[i + 1];
-      if (marker == 0xFF) { ++i; continue; }
+      if (marker == 0xFF) {
+        ++i;
+        continue;
+      }
       const unsigned length = Be16(&data[i + 2]);
       const bool sof = marker >= 0xC0 && marker <= 0xCF && marker != 0xC4 && marker != 0xC8 && marker != 0xCC;
       if (sof) return PictureSize{static_cast<int>(Be16(&data[i + 7])), static_cast<int>(Be16(&data[i + 5]))};

@@ -44,29 +44,20 @@ void Win32FormPeer::Changed(Change change) {
         ShowWindow(Window(), SW_HIDE);
       }
       break;
-    case Change::Text:
-      SetWindowTextW(Window(), Wide(form_.Caption()).c_str());
-      break;
-    case Change::Color:
-      InvalidateRect(Window(), nullptr, FALSE);
-      break;
+    case Change::Text: SetWindowTextW(Window(), Wide(form_.Caption()).c_str()); break;
+    case Change::Color: InvalidateRect(Window(), nullptr, FALSE); break;
     case Change::WindowState:
       if (!following_platform_ && IsWindowVisible(Window())) ApplyWindowState();
       break;
-    case Change::Cursor:
-      ApplyCursor();
-      break;
-    case Change::Style:
-      ApplyStyle();
-      break;
+    case Change::Cursor: ApplyCursor(); break;
+    case Change::Style: ApplyStyle(); break;
     case Change::Focus:
       if (IsWindowVisible(Window())) FocusControl(form_.FocusedControl());
       break;
     case Change::Constraints:
       // Asked for on every sizing, by WM_GETMINMAXINFO.
       break;
-    default:
-      break;
+    default: break;
   }
 }
 
@@ -150,8 +141,9 @@ void Win32FormPeer::FollowPlatformBounds() {
   if (IsIconic(Window()) || !GetWindowRect(Window(), &r)) return;
   // Moves and sizes made by the system (a drag, the taskbar): the model follows.
   following_platform_ = true;
-  Application::Instance().HandleEvent(
-      [&] { form_.SetBoundsFromPlatform({r.left, r.top, r.right - r.left, r.bottom - r.top}); });
+  Application::Instance().HandleEvent([&] {
+    form_.SetBoundsFromPlatform({r.left, r.top, r.right - r.left, r.bottom - r.top});
+  });
   following_platform_ = false;
 }
 
@@ -159,9 +151,12 @@ void Win32FormPeer::FollowPlatformState(WPARAM size_kind) {
   // A hidden window keeps the state it had.
   if (!IsWindowVisible(Window()) || !form_.Visible()) return;
   WindowState state = WindowState::Normal;
-  if (size_kind == SIZE_MINIMIZED) state = WindowState::Minimized;
-  else if (size_kind == SIZE_MAXIMIZED) state = WindowState::Maximized;
-  else if (size_kind != SIZE_RESTORED) return;
+  if (size_kind == SIZE_MINIMIZED)
+    state = WindowState::Minimized;
+  else if (size_kind == SIZE_MAXIMIZED)
+    state = WindowState::Maximized;
+  else if (size_kind != SIZE_RESTORED)
+    return;
   following_platform_ = true;
   Application::Instance().HandleEvent([&] { form_.SetWindowState(state); });
   following_platform_ = false;
@@ -186,17 +181,10 @@ std::optional<LRESULT> Win32FormPeer::WindowMessage(UINT message, WPARAM wparam,
       if (form_.Cursor() != crHourGlass) return std::nullopt;
       SetCursor(LoadCursorW(nullptr, IDC_WAIT));
       return TRUE;
-    case WM_WINDOWPOSCHANGED:
-      FollowPlatformBounds();
-      return std::nullopt;  // DefWindowProcW sends WM_SIZE and WM_MOVE
-    case WM_SIZE:
-      FollowPlatformState(wparam);
-      return std::nullopt;
-    case WM_GETMINMAXINFO:
-      ApplySizeLimits(*reinterpret_cast<MINMAXINFO*>(lparam));
-      return 0;
-    default:
-      return std::nullopt;
+    case WM_WINDOWPOSCHANGED: FollowPlatformBounds(); return std::nullopt;  // DefWindowProcW sends WM_SIZE and WM_MOVE
+    case WM_SIZE: FollowPlatformState(wparam); return std::nullopt;
+    case WM_GETMINMAXINFO: ApplySizeLimits(*reinterpret_cast<MINMAXINFO*>(lparam)); return 0;
+    default: return std::nullopt;
   }
 }
 

@@ -12,8 +12,8 @@ constexpr unsigned kContextMenu = WM_CONTEXTMENU, kNcHitTest = WM_NCHITTEST, kNc
                    kLButtonUp = WM_LBUTTONUP, kLButtonDblClk = WM_LBUTTONDBLCLK, kRButtonDown = WM_RBUTTONDOWN,
                    kRButtonUp = WM_RBUTTONUP, kRButtonDblClk = WM_RBUTTONDBLCLK, kMButtonDown = WM_MBUTTONDOWN,
                    kMButtonUp = WM_MBUTTONUP;
-constexpr long kHits[] = {HTNOWHERE, HTCLIENT, HTCAPTION, HTLEFT, HTRIGHT, HTTOP,
-                          HTTOPLEFT, HTTOPRIGHT, HTBOTTOM, HTBOTTOMLEFT, HTBOTTOMRIGHT};
+constexpr long kHits[] = {HTNOWHERE, HTCLIENT,   HTCAPTION, HTLEFT,       HTRIGHT,      HTTOP,
+                          HTTOPLEFT, HTTOPRIGHT, HTBOTTOM,  HTBOTTOMLEFT, HTBOTTOMRIGHT};
 constexpr unsigned kKeys[] = {VK_BACK, VK_TAB, VK_RETURN, VK_SHIFT, VK_CONTROL, VK_MENU, VK_ESCAPE, VK_SPACE,
                               VK_LEFT, VK_UP,  VK_RIGHT,  VK_DOWN,  'N',        VK_F5,   VK_F9,     VK_APPS};
 constexpr unsigned kDragMove = SC_MOVE | HTCAPTION;
@@ -80,8 +80,8 @@ static_assert(WM_LBUTTONDOWN == native::kLButtonDown && WM_LBUTTONUP == native::
               WM_RBUTTONUP == native::kRButtonUp && WM_RBUTTONDBLCLK == native::kRButtonDblClk &&
               WM_MBUTTONDOWN == native::kMButtonDown && WM_MBUTTONUP == native::kMButtonUp);
 
-constexpr LResult kLayerHits[] = {HTNOWHERE, HTCLIENT, HTCAPTION, HTLEFT, HTRIGHT, HTTOP,
-                                  HTTOPLEFT, HTTOPRIGHT, HTBOTTOM, HTBOTTOMLEFT, HTBOTTOMRIGHT};
+constexpr LResult kLayerHits[] = {HTNOWHERE, HTCLIENT,   HTCAPTION, HTLEFT,       HTRIGHT,      HTTOP,
+                                  HTTOPLEFT, HTTOPRIGHT, HTBOTTOM,  HTBOTTOMLEFT, HTBOTTOMRIGHT};
 constexpr std::uintptr_t kLayerKeys[] = {VK_BACK, VK_TAB, VK_RETURN, VK_SHIFT, VK_CONTROL, VK_MENU, VK_ESCAPE, VK_SPACE,
                                          VK_LEFT, VK_UP,  VK_RIGHT,  VK_DOWN,  VK_N,       VK_F5,   VK_F9,     VK_APPS};
 constexpr bool AllEqual() {

@@ -52,8 +52,12 @@ bool MessageLoop::DialogStep(WindowHandle dialog, const Message& msg) {
     return took;
   }
   // A message of the layer's own making: it goes to the window it names.
-  MSG native{WindowOfHandle(msg.hwnd), msg.message, static_cast<WPARAM>(msg.wParam), static_cast<LPARAM>(msg.lParam),
-             static_cast<DWORD>(GetMessageTime()), {}};
+  MSG native{WindowOfHandle(msg.hwnd),
+             msg.message,
+             static_cast<WPARAM>(msg.wParam),
+             static_cast<LPARAM>(msg.lParam),
+             static_cast<DWORD>(GetMessageTime()),
+             {}};
   if (native.hwnd == nullptr) return false;
   return IsDialogMessageW(dialog_window, &native) != FALSE;
 }

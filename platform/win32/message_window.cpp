@@ -61,9 +61,7 @@ void MessageWindow::StopTimer(UINT_PTR id) {
 
 std::optional<LRESULT> MessageWindow::HandleMessage(UINT message, WPARAM wparam, LPARAM) {
   switch (message) {
-    case kWakeMessage:
-      RunPosted();
-      return 0;
+    case kWakeMessage: RunPosted(); return 0;
     case WM_TIMER: {
       // A tick already queued for a timer stopped since is dropped.
       auto it = timers_.find(static_cast<UINT_PTR>(wparam));
@@ -77,8 +75,7 @@ std::optional<LRESULT> MessageWindow::HandleMessage(UINT message, WPARAM wparam,
       }
       return 0;
     }
-    default:
-      return std::nullopt;
+    default: return std::nullopt;
   }
 }
 

@@ -58,8 +58,8 @@ std::shared_ptr<const BitmapPicture> Decode(IWICBitmapDecoder* decoder, const st
   info.bmiHeader.biBitCount = 32;
   info.bmiHeader.biCompression = BI_RGB;
   void* bits = nullptr;
-  GdiObject<HBITMAP> bitmap(CheckWin32(CreateDIBSection(nullptr, &info, DIB_RGB_COLORS, &bits, nullptr, 0),
-                                       "CreateDIBSection"));
+  GdiObject<HBITMAP> bitmap(
+      CheckWin32(CreateDIBSection(nullptr, &info, DIB_RGB_COLORS, &bits, nullptr, 0), "CreateDIBSection"));
   const UINT stride = width * 4;
   CheckHr(converted->CopyPixels(nullptr, stride, stride * height, static_cast<BYTE*>(bits)),
           "IWICBitmapSource::CopyPixels");
@@ -102,7 +102,7 @@ Picture LoadPictureFile(const std::wstring& path, const std::string& name) {
     ComPtr<IWICImagingFactory> factory = Factory();
     ComPtr<IWICBitmapDecoder> decoder;
     CheckHr(factory->CreateDecoderFromFilename(path.c_str(), nullptr, GENERIC_READ, WICDecodeMetadataCacheOnDemand,
-                                                decoder.Out()),
+                                               decoder.Out()),
             "IWICImagingFactory::CreateDecoderFromFilename");
     return MakePicture(name, Decode(decoder.Get(), name));
   } catch (const Exception& e) {

@@ -65,11 +65,8 @@ std::optional<LRESULT> Surface::HandleMessage(UINT message, WPARAM wparam, LPARA
       if (where == HTCLIENT) return std::nullopt;
       return static_cast<LRESULT>(where);
     }
-    case WM_ERASEBKGND:
-      return 1;  // the paint covers everything, from a buffer
-    case WM_PAINT:
-      Paint();
-      return 0;
+    case WM_ERASEBKGND: return 1;  // the paint covers everything, from a buffer
+    case WM_PAINT: Paint(); return 0;
     case WM_COMMAND: {
       const auto child = reinterpret_cast<HWND>(lparam);
       if (child == nullptr) return std::nullopt;
@@ -80,8 +77,7 @@ std::optional<LRESULT> Surface::HandleMessage(UINT message, WPARAM wparam, LPARA
       }
       return std::nullopt;
     }
-    default:
-      return Mouse(message, wparam, lparam);
+    default: return Mouse(message, wparam, lparam);
   }
 }
 
@@ -91,11 +87,20 @@ std::optional<LRESULT> Surface::Mouse(UINT message, WPARAM wparam, LPARAM lparam
   bool down = false, dbl = false;
   switch (message) {
     case WM_LBUTTONDBLCLK: dbl = true; [[fallthrough]];
-    case WM_LBUTTONDOWN: down = true; button = MouseButton::Left; break;
+    case WM_LBUTTONDOWN:
+      down = true;
+      button = MouseButton::Left;
+      break;
     case WM_RBUTTONDBLCLK: dbl = true; [[fallthrough]];
-    case WM_RBUTTONDOWN: down = true; button = MouseButton::Right; break;
+    case WM_RBUTTONDOWN:
+      down = true;
+      button = MouseButton::Right;
+      break;
     case WM_MBUTTONDBLCLK: dbl = true; [[fallthrough]];
-    case WM_MBUTTONDOWN: down = true; button = MouseButton::Middle; break;
+    case WM_MBUTTONDOWN:
+      down = true;
+      button = MouseButton::Middle;
+      break;
     case WM_LBUTTONUP: button = MouseButton::Left; break;
     case WM_RBUTTONUP: button = MouseButton::Right; break;
     case WM_MBUTTONUP: button = MouseButton::Middle; break;
@@ -110,8 +115,7 @@ std::optional<LRESULT> Surface::Mouse(UINT message, WPARAM wparam, LPARAM lparam
       tracking_leave_ = false;
       router.LeaveSurface(control_);
       return 0;
-    default:
-      return std::nullopt;
+    default: return std::nullopt;
   }
   ShiftState shift = ShiftFromKeys(wparam);
   if (down) {

@@ -20,21 +20,16 @@ void PaintWebViewBackground(HWND hwnd, HDC dc) {
 
 void Win32WebViewPeerBase::HostWindow::Create(HWND parent, const Rect& b, bool visible) {
   RegisterWindowClass(kHostClass, 0);
-  CreateNative(kHostClass, 0, WS_CHILD | WS_CLIPCHILDREN | WS_CLIPSIBLINGS | (visible ? WS_VISIBLE : 0), parent,
-               b.left, b.top, std::max(0, b.width), std::max(0, b.height));
+  CreateNative(kHostClass, 0, WS_CHILD | WS_CLIPCHILDREN | WS_CLIPSIBLINGS | (visible ? WS_VISIBLE : 0), parent, b.left,
+               b.top, std::max(0, b.width), std::max(0, b.height));
 }
 
 std::optional<LRESULT> Win32WebViewPeerBase::HostWindow::HandleMessage(UINT message, WPARAM wparam, LPARAM lparam) {
   if (auto result = peer_.HostMessage(message, wparam, lparam)) return result;
   switch (message) {
-    case WM_ERASEBKGND:
-      PaintWebViewBackground(Hwnd(), reinterpret_cast<HDC>(wparam));
-      return 1;
-    case WM_SIZE:
-      peer_.FitToHost();
-      return 0;
-    default:
-      return std::nullopt;
+    case WM_ERASEBKGND: PaintWebViewBackground(Hwnd(), reinterpret_cast<HDC>(wparam)); return 1;
+    case WM_SIZE: peer_.FitToHost(); return 0;
+    default: return std::nullopt;
   }
 }
 
@@ -51,12 +46,8 @@ void Win32WebViewPeerBase::Changed(Change change) {
     case Change::Bounds:
       FollowBounds(browser_, host_.Hwnd());  // WM_SIZE refits the engine
       break;
-    case Change::Visible:
-      FollowVisible(browser_, host_.Hwnd());
-      break;
-    default:
-      EngineChanged(change);
-      break;
+    case Change::Visible: FollowVisible(browser_, host_.Hwnd()); break;
+    default: EngineChanged(change); break;
   }
 }
 

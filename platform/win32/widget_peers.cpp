@@ -47,11 +47,11 @@ SystemControl::SystemControl(WinControl& control, const wchar_t* class_name, DWO
                              const std::u16string& text)
     : control_(control) {
   const Rect& b = control.Bounds();
-  hwnd_ = CheckWin32(CreateWindowExW(ex_style, class_name, Text(text).c_str(),
-                                     WS_CHILD | WS_CLIPSIBLINGS | style | VisibleStyle(control), b.left, b.top,
-                                     std::max(0, b.width), std::max(0, b.height), ParentWindowOf(control), nullptr,
-                                     GetModuleHandleW(nullptr), nullptr),
-                     "CreateWindowExW");
+  hwnd_ = CheckWin32(
+      CreateWindowExW(ex_style, class_name, Text(text).c_str(),
+                      WS_CHILD | WS_CLIPSIBLINGS | style | VisibleStyle(control), b.left, b.top, std::max(0, b.width),
+                      std::max(0, b.height), ParentWindowOf(control), nullptr, GetModuleHandleW(nullptr), nullptr),
+      "CreateWindowExW");
   TagWindow(hwnd_, control.Handle());
   RaiseAboveSiblings(hwnd_);
   if (const Form* form = FormOf(control)) {

@@ -32,9 +32,7 @@ void Windowless::Follow(Change change) {
       if (!control_.Visible()) TheMouseRouter().Forget(&control_);
       Repaint();
       break;
-    default:
-      Repaint();
-      break;
+    default: Repaint(); break;
   }
 }
 

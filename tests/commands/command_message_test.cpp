@@ -23,7 +23,9 @@ struct Calls {
   std::vector<Balloon> balloons;
   CommandServerEvents Events() {
     return {[this](std::u16string a) { navigations.push_back(a); },
-            [this](std::u16string t, std::u16string x, std::optional<BalloonIcon> i) { balloons.push_back({t, x, i}); },
+            [this](std::u16string t, std::u16string x, std::optional<BalloonIcon> i) {
+              balloons.push_back({t, x, i});
+            },
             nullptr};
   }
 };
@@ -45,8 +47,9 @@ std::u16string ErrorOf(ServerRole role, std::string_view bytes) {
 
 TEST(CommandMessage, PolicyRequestInEightBitGetsThePolicyAndCloses) {
   ASSERT_EQ(kPolicyText.size(), 112u);
-  for (std::string_view request : {std::string_view("<policy-file-request/>"),
-                                   std::string_view("<policy-file-request/>\0", 23), std::string_view(" \r\n<policy-file-request/>\0\0", 27)}) {
+  for (std::string_view request :
+       {std::string_view("<policy-file-request/>"), std::string_view("<policy-file-request/>\0", 23),
+        std::string_view(" \r\n<policy-file-request/>\0\0", 27)}) {
     Calls calls;
     const auto result = Handle(ServerRole::Entry, request, calls);
     EXPECT_EQ(result.reply, kPolicyText);
@@ -71,8 +74,8 @@ TEST(CommandMessage, RepliesOfBothServers) {
       {ServerRole::Entry, u"showTip#a#b#1", kEchoPrefix + "showTip#a#b#1"},  // not the entry server's
       {ServerRole::Game, u"jumpto#client://loadgame|x", kEchoPrefix + "jumpto#client://loadgame|x"},
       {ServerRole::Game, u" hello # 世界 ", kEchoPrefix + " hello # \xCA\xC0\xBD\xE7 "},  // whole text, untrimmed
-      {ServerRole::Game, u"\uFEFFcheck", kEchoPrefix + "?check"},  // no byte-order mark handling
-      {ServerRole::Entry, u"x\u0E01", kEchoPrefix + "x?"},         // not in the code page
+      {ServerRole::Game, u"\uFEFFcheck", kEchoPrefix + "?check"},                         // no byte-order mark handling
+      {ServerRole::Entry, u"x\u0E01", kEchoPrefix + "x?"},                                // not in the code page
   };
   for (const auto& c : cases) {
     Calls calls;
@@ -113,7 +116,7 @@ TEST(CommandMessage, JumptoNavigatesToItemOneLessTheLaunchPrefix) {
       {u"jumpto#client://loadgame|http://host/play?a=1", u"http://host/play?a=1"},
       {u"jumpto#XXXXXXXXXXXXXXXXXXhttps://host/", u"https://host/"},  // the 18 are not checked
       {u"jumpto#client://loadgame|HTTP://host/", u"HTTP://host/"},    // schemes in any case
-      {u"jumpto#XXXXXXXXXXXXXXXXXXhttp://a b", u"http://a"},  // a blank ends an unquoted item
+      {u"jumpto#XXXXXXXXXXXXXXXXXXhttp://a b", u"http://a"},          // a blank ends an unquoted item
   };
   for (const auto& c : cases) {
     Calls calls;
@@ -127,13 +130,10 @@ TEST(CommandMessage, JumptoNavigatesToItemOneLessTheLaunchPrefix) {
 TEST(CommandMessage, JumptoRefusesEveryAddressButHttpAndHttps) {
   const std::u16string refused = u"jumpto refused: not an http: or https: address";
   for (std::u16string_view address : {
-           u"javascript:void(new Image().src='http://127.0.0.1:1/leak-'+document.cookie)",
-           u"JavaScript:alert(1)",
-           u"data:text/html,<script>alert(1)</script>",
-           u"file:///etc/passwd",
+           u"javascript:void(new Image().src='http://127.0.0.1:1/leak-'+document.cookie)", u"JavaScript:alert(1)",
+           u"data:text/html,<script>alert(1)</script>", u"file:///etc/passwd",
            u" http://host/",  // a leading blank: not the scheme the check saw
-           u"httpx://host/",
-           u"http:/host/",
+           u"httpx://host/", u"http:/host/",
            u"",  // 18 characters or fewer
        }) {
     EXPECT_EQ(ErrorOf(ServerRole::Entry, ToUtf16Le(u"jumpto#\"client://loadgame|" + std::u16string(address) + u"\"")),
@@ -148,10 +148,10 @@ TEST(CommandMessage, ShowTipIconNumbers) {
     std::u16string icon_item;
     std::optional<BalloonIcon> icon;
   } cases[] = {
-      {u"0", BalloonIcon::None}, {u"1", BalloonIcon::Info},    {u"2", BalloonIcon::Warning},
-      {u"3", BalloonIcon::Error}, {u"+3", BalloonIcon::Error}, {u"$2", BalloonIcon::Warning},
-      {u"0x1", BalloonIcon::Info}, {u"4", std::nullopt},       {u"5", std::nullopt},
-      {u"-1", std::nullopt},      {u"$1F", std::nullopt},      {u"0x1f", std::nullopt},
+      {u"0", BalloonIcon::None},     {u"1", BalloonIcon::Info},   {u"2", BalloonIcon::Warning},
+      {u"3", BalloonIcon::Error},    {u"+3", BalloonIcon::Error}, {u"$2", BalloonIcon::Warning},
+      {u"0x1", BalloonIcon::Info},   {u"4", std::nullopt},        {u"5", std::nullopt},
+      {u"-1", std::nullopt},         {u"$1F", std::nullopt},      {u"0x1f", std::nullopt},
       {u"2147483647", std::nullopt},
   };
   for (const auto& c : cases) {
@@ -196,11 +196,26 @@ TEST(CommandMessage, IntegerItems) {
     std::u16string item;
     std::optional<std::int32_t> value;
   } cases[] = {
-      {u"0", 0},          {u"-12", -12},   {u"+7", 7},           {u"$1F", 31},         {u"0x1f", 31},
-      {u"0X10", 16},      {u"-$10", -16},  {u"$FFFFFFFF", -1},   {u"2147483647", 2147483647},
-      {u"-2147483648", -2147483647 - 1},   {u"2147483648", std::nullopt}, {u"$100000000", std::nullopt},
-      {u"", std::nullopt}, {u"-", std::nullopt}, {u"$", std::nullopt}, {u"0x", std::nullopt},
-      {u"1 ", std::nullopt}, {u"1a", std::nullopt}, {u"$G", std::nullopt}, {u"\uFF11", std::nullopt},
+      {u"0", 0},
+      {u"-12", -12},
+      {u"+7", 7},
+      {u"$1F", 31},
+      {u"0x1f", 31},
+      {u"0X10", 16},
+      {u"-$10", -16},
+      {u"$FFFFFFFF", -1},
+      {u"2147483647", 2147483647},
+      {u"-2147483648", -2147483647 - 1},
+      {u"2147483648", std::nullopt},
+      {u"$100000000", std::nullopt},
+      {u"", std::nullopt},
+      {u"-", std::nullopt},
+      {u"$", std::nullopt},
+      {u"0x", std::nullopt},
+      {u"1 ", std::nullopt},
+      {u"1a", std::nullopt},
+      {u"$G", std::nullopt},
+      {u"\uFF11", std::nullopt},
   };
   for (const auto& c : cases) EXPECT_EQ(ParseIntegerItem(c.item), c.value) << ToUtf8(c.item);
 }
@@ -218,13 +233,13 @@ TEST(CommandMessage, HttpRequestsAreRecognised) {
       {"FOO / HTTP/1.1\r\nhost: a\r\n", true},  // any method, found by its Host header
       {"Host: x", true},
       {"GET/", false},
-      {"get / HTTP/1.1", true},                 // methods in any letter case
-      {"\r\n  \tPost /x HTTP/1.1\r\n", true},     // after blanks and line breaks
-      {"\r\nGET", false},                       // a method needs its space
+      {"get / HTTP/1.1", true},                // methods in any letter case
+      {"\r\n  \tPost /x HTTP/1.1\r\n", true},  // after blanks and line breaks
+      {"\r\nGET", false},                      // a method needs its space
       {"\x01GET / HTTP/1.1", false},
       {"<policy-file-request/>", false},
       {"c\0h\0e\0c\0k\0", false},
-      {"G\0E\0T\0 \0", false},                  // UTF-16LE commands never match
+      {"G\0E\0T\0 \0", false},  // UTF-16LE commands never match
       {"XHost: a", false},
   };
   for (const auto& c : cases) EXPECT_EQ(LooksLikeHttpRequest(c.message), c.http) << c.message;

@@ -189,7 +189,8 @@ TEST_F(LoadTest, LongTextSentInOddSplitsIsEchoedWhole) {
 TEST(HostileClients, AReplyThePeerNeverReadsEndsItsConnectionAfterTheStallLimit) {
   std::uint16_t port = 0;
   Recorder recorder;
-  CommandServer server(ServerRole::Entry, port, recorder.Events(), {.write_stall_limit = std::chrono::milliseconds(300)});
+  CommandServer server(ServerRole::Entry, port, recorder.Events(),
+                       {.write_stall_limit = std::chrono::milliseconds(300)});
   server.Start();
   ASSERT_TRUE(server.Active());
 
@@ -252,9 +253,10 @@ TEST_F(LoadTest, CurlHttpRequestWithSeparateBodyIsRefused) {
   }
   // "Expect: 100-continue" makes curl send the headers and hold the body
   // back for a separate write.
-  const std::string command = "curl -s -o /dev/null -w '%{http_code}' --max-time 20 --expect100-timeout 2 "
-                              "-H 'Expect: 100-continue' --data-binary @" + body_path +
-                              " http://127.0.0.1:" + std::to_string(server.Port()) + "/ 2>&1";
+  const std::string command =
+      "curl -s -o /dev/null -w '%{http_code}' --max-time 20 --expect100-timeout 2 "
+      "-H 'Expect: 100-continue' --data-binary @" +
+      body_path + " http://127.0.0.1:" + std::to_string(server.Port()) + "/ 2>&1";
   FILE* curl = popen(command.c_str(), "r");
   ASSERT_NE(curl, nullptr);
   std::string output;

@@ -42,8 +42,8 @@ struct Served {
 struct Case {
   const char* name;
   std::string bytes;
-  std::string reply;          // expected bytes back
-  bool closes = false;        // the server ends the connection
+  std::string reply;           // expected bytes back
+  bool closes = false;         // the server ends the connection
   std::u16string exception{};  // the exception line's message, when it fails
   std::optional<std::u16string> navigation{};
   std::optional<Balloon> balloon{};
@@ -123,56 +123,60 @@ void RunCases(ServerRole role, const std::vector<Case>& cases) {
 const std::u16string kJumptoRefused = u"jumpto refused: not an http: or https: address";
 
 TEST(CommandServer, EntryServerCases) {
-  RunCases(ServerRole::Entry,
-           {
-               {"policy request", "<policy-file-request/>", std::string(kPolicyText), true},
-               {"policy request with zero", std::string("<policy-file-request/>\0", 23), std::string(kPolicyText), true},
-               {"policy request in UTF-16LE", Wire(u"<policy-file-request/>"), kEchoPrefix + "<policy-file-request/>"},
-               {"check after blanks, with items", Wire(u"  check#a b"), "count:2"},
-               {"Check is not check", Wire(u"Check"), kEchoPrefix + "Check"},
-               // "ch" and "ec" read as U+6863 U+6365, GBK B5 B5 92 CC; the odd "k"
-               // waits for the next byte and makes "k" with it.
-               {"check as five ASCII bytes", "check", kEchoPrefix + "\xB5\xB5\x92\xCC", false, u"", std::nullopt,
-                std::nullopt, std::string("\0", 1), kEchoPrefix + "k"},
-               {"two checks in one send", Wire(u"check") + Wire(u"check"), kEchoPrefix + "checkcheck"},
-               {"showTip is echoed here", Wire(u"showTip#t#x#1"), kEchoPrefix + "showTip#t#x#1"},
-               {"jumpto with a launch link", Wire(u"jumpto#client://loadgame|http://game/play"), "", false, u"",
-                u"http://game/play"},
-               {"jumpto with an https link", Wire(u"jumpto#client://loadgame|HTTPS://game/"), "", false, u"",
-                u"HTTPS://game/"},
-               {"jumpto with three characters", Wire(u"jumpto#abc"), "", true, kJumptoRefused},
-               {"jumpto with a script", Wire(u"jumpto#\"xxxxxxxxxxxxxxxxxxjavascript:void(new Image().src='http://127.0.0.1:9/leak-'+document.cookie)\""),
-                "", true, kJumptoRefused},
-               {"jumpto with a file", Wire(u"jumpto#client://loadgame|file:///etc/passwd"), "", true, kJumptoRefused},
-               {"jumpto with data", Wire(u"jumpto#client://loadgame|data:text/html,x"), "", true, kJumptoRefused},
-               {"one-byte message", "x", "", false, u"", std::nullopt, std::nullopt, std::string("\0", 1),
-                kEchoPrefix + "x"},
-               {"blanks only", Wire(u"   "), "", true, u"List index out of bounds (0)"},
-               {"leading zero character", Wire(std::u16string(u"\0check", 6)), "", true,
-                u"List index out of bounds (0)"},
-               {"jumpto alone", Wire(u"jumpto"), "", true, u"List index out of bounds (1)"},
-           });
+  RunCases(
+      ServerRole::Entry,
+      {
+          {"policy request", "<policy-file-request/>", std::string(kPolicyText), true},
+          {"policy request with zero", std::string("<policy-file-request/>\0", 23), std::string(kPolicyText), true},
+          {"policy request in UTF-16LE", Wire(u"<policy-file-request/>"), kEchoPrefix + "<policy-file-request/>"},
+          {"check after blanks, with items", Wire(u"  check#a b"), "count:2"},
+          {"Check is not check", Wire(u"Check"), kEchoPrefix + "Check"},
+          // "ch" and "ec" read as U+6863 U+6365, GBK B5 B5 92 CC; the odd "k"
+          // waits for the next byte and makes "k" with it.
+          {"check as five ASCII bytes", "check", kEchoPrefix + "\xB5\xB5\x92\xCC", false, u"", std::nullopt,
+           std::nullopt, std::string("\0", 1), kEchoPrefix + "k"},
+          {"two checks in one send", Wire(u"check") + Wire(u"check"), kEchoPrefix + "checkcheck"},
+          {"showTip is echoed here", Wire(u"showTip#t#x#1"), kEchoPrefix + "showTip#t#x#1"},
+          {"jumpto with a launch link", Wire(u"jumpto#client://loadgame|http://game/play"), "", false, u"",
+           u"http://game/play"},
+          {"jumpto with an https link", Wire(u"jumpto#client://loadgame|HTTPS://game/"), "", false, u"",
+           u"HTTPS://game/"},
+          {"jumpto with three characters", Wire(u"jumpto#abc"), "", true, kJumptoRefused},
+          {"jumpto with a script",
+           Wire(u"jumpto#\"xxxxxxxxxxxxxxxxxxjavascript:void(new "
+                u"Image().src='http://127.0.0.1:9/leak-'+document.cookie)\""),
+           "", true, kJumptoRefused},
+          {"jumpto with a file", Wire(u"jumpto#client://loadgame|file:///etc/passwd"), "", true, kJumptoRefused},
+          {"jumpto with data", Wire(u"jumpto#client://loadgame|data:text/html,x"), "", true, kJumptoRefused},
+          {"one-byte message", "x", "", false, u"", std::nullopt, std::nullopt, std::string("\0", 1),
+           kEchoPrefix + "x"},
+          {"blanks only", Wire(u"   "), "", true, u"List index out of bounds (0)"},
+          {"leading zero character", Wire(std::u16string(u"\0check", 6)), "", true, u"List index out of bounds (0)"},
+          {"jumpto alone", Wire(u"jumpto"), "", true, u"List index out of bounds (1)"},
+      });
 }
 
 TEST(CommandServer, GameServerCases) {
-  RunCases(ServerRole::Game,
-           {
-               {"policy request", std::string("<policy-file-request/>\0", 23), std::string(kPolicyText), true},
-               {"check", Wire(u"check"), "count:1"},
-               {"jumpto is echoed here", Wire(u"jumpto#client://loadgame|x"), kEchoPrefix + "jumpto#client://loadgame|x"},
-               {"showTip", Wire(u"showTip#\"New mail\"#text#2"), "", false, u"",
-                std::nullopt, Balloon{u"New mail", u"text", BalloonIcon::Warning}},
-               {"showTip icon 5", Wire(u"showTip#t#x#5"), "", false, u"", std::nullopt, Balloon{u"t", u"x", std::nullopt}},
-               {"showTip icon $1F", Wire(u"showTip#t#x#$1F"), "", false, u"", std::nullopt, Balloon{u"t", u"x", std::nullopt}},
-               {"showTip icon 0x1f", Wire(u"showTip#t#x#0x1f"), "", false, u"", std::nullopt,
-                Balloon{u"t", u"x", std::nullopt}},
-               {"showTip icon -1", Wire(u"showTip#t#x#-1"), "", false, u"", std::nullopt, Balloon{u"t", u"x", std::nullopt}},
-               {"showTip missing text", Wire(u"showTip#t"), "", true, u"List index out of bounds (2)"},
-               {"showTip letter icon", Wire(u"showTip#t#x#A"), "", true, u"'A' is not a valid integer value"},
-               {"showTip empty icon", Wire(u"showTip#t#x#"), "", true, u"'' is not a valid integer value"},
-               {"one-byte message", "y", "", false, u"", std::nullopt, std::nullopt, std::string("\0", 1),
-                kEchoPrefix + "y"},
-           });
+  RunCases(
+      ServerRole::Game,
+      {
+          {"policy request", std::string("<policy-file-request/>\0", 23), std::string(kPolicyText), true},
+          {"check", Wire(u"check"), "count:1"},
+          {"jumpto is echoed here", Wire(u"jumpto#client://loadgame|x"), kEchoPrefix + "jumpto#client://loadgame|x"},
+          {"showTip", Wire(u"showTip#\"New mail\"#text#2"), "", false, u"", std::nullopt,
+           Balloon{u"New mail", u"text", BalloonIcon::Warning}},
+          {"showTip icon 5", Wire(u"showTip#t#x#5"), "", false, u"", std::nullopt, Balloon{u"t", u"x", std::nullopt}},
+          {"showTip icon $1F", Wire(u"showTip#t#x#$1F"), "", false, u"", std::nullopt,
+           Balloon{u"t", u"x", std::nullopt}},
+          {"showTip icon 0x1f", Wire(u"showTip#t#x#0x1f"), "", false, u"", std::nullopt,
+           Balloon{u"t", u"x", std::nullopt}},
+          {"showTip icon -1", Wire(u"showTip#t#x#-1"), "", false, u"", std::nullopt, Balloon{u"t", u"x", std::nullopt}},
+          {"showTip missing text", Wire(u"showTip#t"), "", true, u"List index out of bounds (2)"},
+          {"showTip letter icon", Wire(u"showTip#t#x#A"), "", true, u"'A' is not a valid integer value"},
+          {"showTip empty icon", Wire(u"showTip#t#x#"), "", true, u"'' is not a valid integer value"},
+          {"one-byte message", "y", "", false, u"", std::nullopt, std::nullopt, std::string("\0", 1),
+           kEchoPrefix + "y"},
+      });
 }
 
 TEST(CommandServer, HttpRequestAsFirstMessageIsClosedWithoutReply) {

@@ -72,9 +72,10 @@ std::string LoopbackClient::SendAllWhileReading(const std::vector<std::string>& 
   char buffer[65536];
   std::function<void(std::size_t)> send_from = [&](std::size_t index) {
     if (index == chunks.size()) return;
-    asio::async_write(connection_->socket, asio::buffer(chunks[index]), [&, index](const asio::error_code& ec, std::size_t) {
-      if (!ec) send_from(index + 1);
-    });
+    asio::async_write(connection_->socket, asio::buffer(chunks[index]),
+                      [&, index](const asio::error_code& ec, std::size_t) {
+                        if (!ec) send_from(index + 1);
+                      });
   };
   std::function<void()> read_more = [&] {
     connection_->socket.async_read_some(asio::buffer(buffer), [&](const asio::error_code& ec, std::size_t n) {

@@ -17,12 +17,14 @@ TEST(AnsiText, UnmappableCharactersBecomeOneQuestionMarkEach) {
     std::u16string in;
     std::string out;
   } cases[] = {
-      {u"a\u00E9b", "a\xA8\xA6" "b"},       // é exists in GBK
-      {u"x\u0E01y", "x?y"},                 // Thai: not in the code page
-      {u"\U0001F600", "?"},                 // a surrogate pair is one character
-      {u"\xD800z", "?z"},                   // lone surrogate
-      {u"\xDC00\xD800", "??"},              // a pair in the wrong order is two
-      {u"x\u00B2\u00A6", "x??"},            // no best fit: not "2" or "|"
+      {u"a\u00E9b",
+       "a\xA8\xA6"
+       "b"},                      // é exists in GBK
+      {u"x\u0E01y", "x?y"},       // Thai: not in the code page
+      {u"\U0001F600", "?"},       // a surrogate pair is one character
+      {u"\xD800z", "?z"},         // lone surrogate
+      {u"\xDC00\xD800", "??"},    // a pair in the wrong order is two
+      {u"x\u00B2\u00A6", "x??"},  // no best fit: not "2" or "|"
       {std::u16string(u"a\0b", 3), std::string("a\0b", 3)},
   };
   for (const auto& c : cases) EXPECT_EQ(ToAnsi(c.in), c.out);
@@ -33,12 +35,18 @@ TEST(AnsiText, InvalidBytesDecodeToDefaultCharacter) {
     std::string in;
     std::u16string out;
   } cases[] = {
-      {"\x81", u"?"},                          // lead byte at the end
-      {"ab\x81\x7F" "c", u"ab?c"},              // 0x7F is never a trail byte
-      {"\x81\x30" "A", u"?A"},                  // a lead byte takes its next byte along
+      {"\x81", u"?"},  // lead byte at the end
+      {"ab\x81\x7F"
+       "c",
+       u"ab?c"},  // 0x7F is never a trail byte
+      {"\x81\x30"
+       "A",
+       u"?A"},                                                  // a lead byte takes its next byte along
       {std::string("\x81\0A", 3), std::u16string(u"?\0A", 3)},  // but never the zero
-      {"\xB7\xFE" "A", u"服A"},
-      {"\x80", u"\u20AC"},                      // the one single-byte character
+      {"\xB7\xFE"
+       "A",
+       u"服A"},
+      {"\x80", u"\u20AC"},  // the one single-byte character
   };
   for (const auto& c : cases) EXPECT_EQ(FromAnsi(c.in), c.out) << c.in;
 }

@@ -10,7 +10,8 @@ TEST_F(LauncherTest, ChooseArrowKeepsTheOneArrowPointingBack) {
     int arrow;  // 2..5: Image2..Image5
     int button_left;
   };
-  for (const Case c : {Case{true, true, 2, 290}, Case{true, false, 5, 290}, Case{false, true, 3, 20}, Case{false, false, 4, 20}}) {
+  for (const Case c :
+       {Case{true, true, 2, 290}, Case{true, false, 5, 290}, Case{false, true, 3, 20}, Case{false, false, 4, 20}}) {
     SCOPED_TRACE(::testing::Message() << c.right << c.below);
     TForm3 fresh;  // each case on a window as created
     fresh.ChooseArrow(c.right, c.below);

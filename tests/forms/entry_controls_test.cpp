@@ -18,9 +18,15 @@ TEST_F(LauncherTest, EntryHitTestSizesAtRightAndBottomAndDragsElsewhere) {
       int x, y;
       tk::LResult hit;
     } cases[] = {
-        {r - 1, b - 1, tk::HTBOTTOMRIGHT}, {r - 2, b - 2, tk::HTBOTTOMRIGHT}, {r - 2, t + 10, tk::HTRIGHT},
-        {r - 1, t, tk::HTRIGHT},           {r - 3, t + 10, tk::HTCAPTION},    {l + 10, b - 2, tk::HTBOTTOM},
-        {l, t, tk::HTCAPTION},             {l + 600, t + 300, tk::HTCAPTION}, {l - 1, t + 10, tk::HTCLIENT},
+        {r - 1, b - 1, tk::HTBOTTOMRIGHT},
+        {r - 2, b - 2, tk::HTBOTTOMRIGHT},
+        {r - 2, t + 10, tk::HTRIGHT},
+        {r - 1, t, tk::HTRIGHT},
+        {r - 3, t + 10, tk::HTCAPTION},
+        {l + 10, b - 2, tk::HTBOTTOM},
+        {l, t, tk::HTCAPTION},
+        {l + 600, t + 300, tk::HTCAPTION},
+        {l - 1, t + 10, tk::HTCLIENT},
         {l + 10, t - 1, tk::HTCLIENT},
     };
     for (const auto& c : cases) EXPECT_EQ(HitTest(entry(), c.x, c.y), c.hit) << c.x << "," << c.y;
@@ -55,8 +61,8 @@ TEST_F(LauncherTest, EntryFilterSwallowsCtrlNAndRightButtonsInsideThePage) {
       {{page, tk::WM_NCRBUTTONDBLCLK, 0, 0}, false, true},
       {{page, tk::WM_RBUTTONDOWN, 0, 0}, false, true},
       {{page, tk::WM_RBUTTONDBLCLK, 0, 0}, false, true},
-      {{page, tk::WM_RBUTTONUP, 0, 0}, false, false},           // releases pass
-      {{view, tk::WM_RBUTTONDOWN, 0, 0}, false, false},         // the view itself is not inside itself
+      {{page, tk::WM_RBUTTONUP, 0, 0}, false, false},    // releases pass
+      {{view, tk::WM_RBUTTONDOWN, 0, 0}, false, false},  // the view itself is not inside itself
       {{entry().Panel6->Handle(), tk::WM_RBUTTONDOWN, 0, 0}, false, false},
       {{entry().Handle(), tk::WM_CONTEXTMENU, 0, 0}, false, false},
   };

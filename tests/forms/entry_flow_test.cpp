@@ -14,7 +14,8 @@
 namespace quorvel::testing {
 namespace {
 
-const std::u16string kServerListPrefix = u"http://127.0.0.1:18480/publish/hot_update/url_redirect/jump2.html?type=0&ver=";
+const std::u16string kServerListPrefix =
+    u"http://127.0.0.1:18480/publish/hot_update/url_redirect/jump2.html?type=0&ver=";
 const std::u16string kGame = u"http://127.0.0.1:18481/playgame_s1.html?server=1";
 
 TEST_F(LauncherTest, StartUpBlanksThenAsksForTheServerListAndStartsTheEntryServer) {
@@ -84,20 +85,23 @@ INSTANTIATE_TEST_SUITE_P(
     ::testing::Values(
         LaunchCase{u"client://loadgame|http://127.0.0.1:18481/playgame_s1.html?server=1",
                    u"http://127.0.0.1:18481/playgame_s1.html?server=1"},
-        LaunchCase{u"Xlient://loadgame|http://g/x", u"http://g/x"},               // any first character
-        LaunchCase{u"xxxxxxxxxxxxxxxxxxhttps://g/z?lient://loadgame|", u"https://g/z?lient://loadgame|"},  // 18 dropped,
+        LaunchCase{u"Xlient://loadgame|http://g/x", u"http://g/x"},  // any first character
+        LaunchCase{u"xxxxxxxxxxxxxxxxxxhttps://g/z?lient://loadgame|",
+                   u"https://g/z?lient://loadgame|"},              // 18 dropped,
         LaunchCase{u"abcdefghijklient://loadgame|tail", nullptr},  // whatever they are; what is left is no web address
-        LaunchCase{u"client://loadgame|", nullptr},                                // nothing after the prefix
+        LaunchCase{u"client://loadgame|", nullptr},                // nothing after the prefix
         LaunchCase{u"client://loadgame|javascript:alert(document.cookie)", nullptr},  // the game view opens web
         LaunchCase{u"client://loadgame|file:///etc/passwd", nullptr},                 // addresses only
         LaunchCase{u"client://loadgame|data:text/html,x", nullptr},
         LaunchCase{u"client://loadgame|HTTP://g/w", u"HTTP://g/w"},
-        LaunchCase{u"http://127.0.0.1:18481/playgame_s2.html?server=2", u"http://127.0.0.1:18481/playgame_s2.html?server=2"},
-        LaunchCase{u"http://127.0.0.1:18480/publish/index.html?server=3", u"http://127.0.0.1:18480/publish/index.html?server=3"},
-        LaunchCase{u"https://127.0.0.1:18481/playgame_s2.html", nullptr},          // "ttp://" must come right before the host
-        LaunchCase{u"http://127.0.0.1:18481/PlayGame_s2.html", nullptr},           // case-sensitive
+        LaunchCase{u"http://127.0.0.1:18481/playgame_s2.html?server=2",
+                   u"http://127.0.0.1:18481/playgame_s2.html?server=2"},
+        LaunchCase{u"http://127.0.0.1:18480/publish/index.html?server=3",
+                   u"http://127.0.0.1:18480/publish/index.html?server=3"},
+        LaunchCase{u"https://127.0.0.1:18481/playgame_s2.html", nullptr},  // "ttp://" must come right before the host
+        LaunchCase{u"http://127.0.0.1:18481/PlayGame_s2.html", nullptr},   // case-sensitive
         LaunchCase{u"http://127.0.0.1:18480/publish/hot_update/url_redirect/jump2.html?type=0&ver=1", nullptr},
-        LaunchCase{u"client://loadgame|http://g/\u0E01", u"http://g/?"}));       // outside the code page
+        LaunchCase{u"client://loadgame|http://g/\u0E01", u"http://g/?"}));  // outside the code page
 
 TEST_F(LauncherTest, HandOverHidesEntryAndShowsGameBeforeOpenGameAndGivesTheNameAfter) {
   EntryCompletes(u"about:blank");

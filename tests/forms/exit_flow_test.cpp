@@ -43,8 +43,8 @@ TEST_F(ExitFlowTest, YesPlacesTheTipByTheDesktopIconForEachRow) {
     int arrow;  // Image2..Image5
   };
   // Work area 1920 x 1040, tip 350 x 133.
-  for (const Row r : {Row{20, 10, 70, 60, 2}, Row{1850, 950, 1550, 867, 4}, Row{1520, 10, 1570, 60, 2},
-                      Row{20, 950, 70, 867, 5}}) {
+  for (const Row r :
+       {Row{20, 10, 70, 60, 2}, Row{1850, 950, 1550, 867, 4}, Row{1520, 10, 1570, 60, 2}, Row{20, 950, 70, 867, 5}}) {
     SCOPED_TRACE(::testing::Message() << r.x << "," << r.y);
     backend.desktop.items = {{u"Other", {500, 500}}, {u"Launcher", {r.x, r.y}}, {u"Launcher", {1, 1}}};
     TForm3 fresh_tip;  // a tip as created, for this row

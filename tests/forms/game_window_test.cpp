@@ -111,29 +111,48 @@ TEST_F(GameWindowTest, FrameHitTestInNormalModeAndPassThroughWhenMaximised) {
       tk::LResult hit;
     } cases[] = {
         // bottom-right: x >= r - 2 and y >= b - 2
-        {r - 1, b - 1, tk::HTBOTTOMRIGHT}, {r - 2, b - 2, tk::HTBOTTOMRIGHT},
-        {r - 3, b - 2, tk::HTBOTTOM}, {r - 2, b - 3, tk::HTRIGHT},
+        {r - 1, b - 1, tk::HTBOTTOMRIGHT},
+        {r - 2, b - 2, tk::HTBOTTOMRIGHT},
+        {r - 3, b - 2, tk::HTBOTTOM},
+        {r - 2, b - 3, tk::HTRIGHT},
         // bottom-left: x <= l + 2 and y >= b - 2
-        {l, b - 1, tk::HTBOTTOMLEFT}, {l + 2, b - 2, tk::HTBOTTOMLEFT},
-        {l + 3, b - 2, tk::HTBOTTOM}, {l + 2, b - 3, tk::HTLEFT},
+        {l, b - 1, tk::HTBOTTOMLEFT},
+        {l + 2, b - 2, tk::HTBOTTOMLEFT},
+        {l + 3, b - 2, tk::HTBOTTOM},
+        {l + 2, b - 3, tk::HTLEFT},
         // top-left: x <= l + 2 and y <= t + 2
-        {l, t, tk::HTTOPLEFT}, {l + 2, t + 2, tk::HTTOPLEFT},
-        {l + 3, t + 2, tk::HTTOP}, {l + 2, t + 3, tk::HTLEFT},
+        {l, t, tk::HTTOPLEFT},
+        {l + 2, t + 2, tk::HTTOPLEFT},
+        {l + 3, t + 2, tk::HTTOP},
+        {l + 2, t + 3, tk::HTLEFT},
         // top-right: x >= r - 2 and y <= t + 2
-        {r - 1, t, tk::HTTOPRIGHT}, {r - 2, t + 2, tk::HTTOPRIGHT},
-        {r - 3, t + 2, tk::HTTOP}, {r - 2, t + 3, tk::HTRIGHT},
+        {r - 1, t, tk::HTTOPRIGHT},
+        {r - 2, t + 2, tk::HTTOPRIGHT},
+        {r - 3, t + 2, tk::HTTOP},
+        {r - 2, t + 3, tk::HTRIGHT},
         // right: x >= r - 2
-        {r - 1, t + 400, tk::HTRIGHT}, {r - 2, t + 400, tk::HTRIGHT}, {r - 3, t + 400, tk::HTCLIENT},
+        {r - 1, t + 400, tk::HTRIGHT},
+        {r - 2, t + 400, tk::HTRIGHT},
+        {r - 3, t + 400, tk::HTCLIENT},
         // bottom: y >= b - 2
-        {l + 400, b - 1, tk::HTBOTTOM}, {l + 400, b - 2, tk::HTBOTTOM}, {l + 400, b - 3, tk::HTCLIENT},
+        {l + 400, b - 1, tk::HTBOTTOM},
+        {l + 400, b - 2, tk::HTBOTTOM},
+        {l + 400, b - 3, tk::HTCLIENT},
         // left: l <= x <= l + 2
-        {l - 1, t + 400, tk::HTCLIENT}, {l, t + 400, tk::HTLEFT}, {l + 2, t + 400, tk::HTLEFT},
+        {l - 1, t + 400, tk::HTCLIENT},
+        {l, t + 400, tk::HTLEFT},
+        {l + 2, t + 400, tk::HTLEFT},
         {l + 3, t + 400, tk::HTCLIENT},
         // top: t < y <= t + 2; the top row itself is the caption's
-        {l + 400, t - 1, tk::HTCLIENT}, {l + 400, t, tk::HTCAPTION}, {l + 400, t + 1, tk::HTTOP},
-        {l + 400, t + 2, tk::HTTOP}, {l + 400, t + 3, tk::HTCAPTION},
+        {l + 400, t - 1, tk::HTCLIENT},
+        {l + 400, t, tk::HTCAPTION},
+        {l + 400, t + 1, tk::HTTOP},
+        {l + 400, t + 2, tk::HTTOP},
+        {l + 400, t + 3, tk::HTCAPTION},
         // caption: l <= x and t <= y <= t + 30
-        {l - 1, t + 10, tk::HTCLIENT}, {l + 400, t + 30, tk::HTCAPTION}, {l + 400, t + 31, tk::HTCLIENT},
+        {l - 1, t + 10, tk::HTCLIENT},
+        {l + 400, t + 30, tk::HTCAPTION},
+        {l + 400, t + 31, tk::HTCLIENT},
     };
     for (const auto& c : cases) EXPECT_EQ(HitTest(c.x, c.y), c.hit) << left << ": " << c.x - l << "," << c.y - t;
   }
@@ -313,8 +332,7 @@ TEST_F(GameWindowTest, DialogStepAndAccelerators) {
   EXPECT_TRUE(backend.KeyDown(page, tk::VK_RETURN));
   EXPECT_TRUE(backend.KeyDown(page, tk::VK_ESCAPE));
   for (auto key : {tk::VK_BACK, tk::VK_LEFT, tk::VK_RIGHT, tk::VK_UP}) EXPECT_FALSE(backend.KeyDown(page, key));
-  EXPECT_EQ(gameView().accelerator_keys,
-            (std::vector<std::uintptr_t>{'A', tk::VK_RETURN, tk::VK_ESCAPE, tk::VK_UP}));
+  EXPECT_EQ(gameView().accelerator_keys, (std::vector<std::uintptr_t>{'A', tk::VK_RETURN, tk::VK_ESCAPE, tk::VK_UP}));
   EXPECT_EQ(gameView().application_reads, 1);  // obtained once, then kept
   // Keys for other windows are not the page's.
   EXPECT_TRUE(backend.KeyDown(entry().Handle(), 'A'));

@@ -61,7 +61,9 @@ class CountingBackend : public HeadlessBackend {
   int posts_ = 0;
 };
 
-inline std::u16string U(const char* ascii) { return std::u16string(ascii, ascii + std::char_traits<char>::length(ascii)); }
+inline std::u16string U(const char* ascii) {
+  return std::u16string(ascii, ascii + std::char_traits<char>::length(ascii));
+}
 
 class LauncherTest : public ::testing::Test {
  protected:

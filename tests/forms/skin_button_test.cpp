@@ -36,7 +36,9 @@ class SkinButtonTest : public LauncherTest {
     return d ? d->picture : "";
   }
   void Press(int x, int y, tk::MouseButton b = tk::MouseButton::Left) { backend.Press(window(), 10 + x, 10 + y, b); }
-  void Release(int x, int y, tk::MouseButton b = tk::MouseButton::Left) { backend.Release(window(), 10 + x, 10 + y, b); }
+  void Release(int x, int y, tk::MouseButton b = tk::MouseButton::Left) {
+    backend.Release(window(), 10 + x, 10 + y, b);
+  }
 
   tk::Form& window() { return *owner; }
   std::unique_ptr<tk::Form> owner;
@@ -62,8 +64,9 @@ TEST_F(SkinButtonTest, ReleasePositionsAgainstThePicturesInclusiveBounds) {
   struct {
     int x, y;
     bool clicks;
-  } cases[] = {{35, 34, true}, {35, 0, true}, {0, 34, true}, {0, 0, true}, {36, 5, false},
-               {5, 35, false}, {-1, 5, false}, {5, -1, false}, {90, 20, false}};  // beyond the picture, inside the control
+  } cases[] = {
+      {35, 34, true}, {35, 0, true},  {0, 34, true},  {0, 0, true},   {36, 5, false},
+      {5, 35, false}, {-1, 5, false}, {5, -1, false}, {90, 20, false}};  // beyond the picture, inside the control
   for (const auto& c : cases) {
     clicks = 0;
     Press(5, 5);

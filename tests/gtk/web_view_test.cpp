@@ -218,7 +218,6 @@ TEST_F(WebViewTest, UnreachableSiteShowsTheLaunchersErrorPageWithoutNavigationEv
   EXPECT_NE(before, after);
 }
 
-
 // The platform's side of a message filter: every key and right press passes
 // through the application's filter first, GetKeyState and IsChild answer as
 // the filters need, and what the filter marks handled never reaches the page.
@@ -233,8 +232,9 @@ TEST_F(WebViewTest, MessagesTheFilterHandlesNeverReachThePage) {
   const WindowHandle web = browser.Handle();
   Application::Instance().OnMessage = [&](Message& msg, bool& handled) {
     const bool ctrl_n = msg.message == WM_KEYDOWN && msg.wParam == VK_N && GetKeyState(int(VK_CONTROL)) < 0;
-    const bool right = (msg.message == WM_CONTEXTMENU || msg.message == WM_RBUTTONDOWN ||
-                        msg.message == WM_RBUTTONDBLCLK) && IsChild(web, msg.hwnd);
+    const bool right =
+        (msg.message == WM_CONTEXTMENU || msg.message == WM_RBUTTONDOWN || msg.message == WM_RBUTTONDBLCLK) &&
+        IsChild(web, msg.hwnd);
     if (ctrl_n || right) {
       handled = true;
       swallowed.push_back(msg);
@@ -264,8 +264,8 @@ TEST_F(WebViewTest, MessagesTheFilterHandlesNeverReachThePage) {
     return m.message == WM_KEYDOWN && m.hwnd == browser.PageHandle();
   });
   EXPECT_TRUE(saw_key);
-  EXPECT_TRUE(std::any_of(swallowed.begin(), swallowed.end(),
-                          [](const Message& m) { return m.message == WM_RBUTTONDOWN; }));
+  EXPECT_TRUE(
+      std::any_of(swallowed.begin(), swallowed.end(), [](const Message& m) { return m.message == WM_RBUTTONDOWN; }));
 
   // The same presses reach the page without the filter: the log is sound.
   Application::Instance().OnMessage = nullptr;
@@ -336,9 +336,8 @@ TEST_F(WebViewTest, ViewOfAWindowShownWithANavigationAppearsOnlyWithItsPage) {
       "file://" + WriteFile("game.html", "<title>game</title><body style='background:#204060'>game</body>");
   game.Show();
   game_browser.Navigate(FromUtf8(page));
-  EXPECT_TRUE(PumpUntil([&] { return std::find(game_completed.begin(), game_completed.end(), page) !=
-                                     game_completed.end(); },
-                        10000));
+  EXPECT_TRUE(PumpUntil(
+      [&] { return std::find(game_completed.begin(), game_completed.end(), page) != game_completed.end(); }, 10000));
   EXPECT_TRUE(watch.committed);
   EXPECT_TRUE(PumpUntil([&] { return ScreenPixel(120 + 150, 120 + 100) == Color{0x20, 0x40, 0x60}; }, 10000));
   EXPECT_GE(watch.draws, 1);
@@ -396,9 +395,8 @@ TEST_F(WebViewTest, PageComesBackAfterItsWebProcessDies) {
   EXPECT_TRUE(PumpUntil([&] { return Completed(page); }, 15000));
   EXPECT_EQ(Evaluate("marker"), "42");
   EXPECT_EQ(ToUtf8(browser.GetDocument()->AsHtml()->Title()), "alive");
-  const auto reloads = std::count_if(Backend().debug_lines.begin(), Backend().debug_lines.end(), [&](const auto& l) {
-    return ToUtf8(l).find(page) != std::string::npos;
-  });
+  const auto reloads = std::count_if(Backend().debug_lines.begin(), Backend().debug_lines.end(),
+                                     [&](const auto& l) { return ToUtf8(l).find(page) != std::string::npos; });
   EXPECT_EQ(reloads, 1);
 }
 

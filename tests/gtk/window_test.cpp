@@ -152,8 +152,7 @@ TEST(Mouse, ControlsGetTheMouseAndCaptionPressesMoveTheWindow) {
   PressButton(1, true);
   for (int step = 1; step <= 6; ++step) MovePointer(100 + 150 + 10 * step, 500 + 60 + 5 * step);
   PressButton(1, false);
-  EXPECT_TRUE(PumpUntil([&] { return form.Left() == 160 && form.Top() == 530; }))
-      << form.Left() << "," << form.Top();
+  EXPECT_TRUE(PumpUntil([&] { return form.Left() == 160 && form.Top() == 530; })) << form.Left() << "," << form.Top();
 }
 
 // Sizing the window from its corner stops at its minimum size, also where no

@@ -24,7 +24,8 @@ std::string HistoryEntry(const std::string& history, const std::string& title) {
   if (at == std::string::npos) return {};
   const size_t begin = history.rfind("\"body\"", at);
   const size_t end = history.find("\"body\"", at);
-  return history.substr(begin == std::string::npos ? 0 : begin, end == std::string::npos ? std::string::npos : end - begin);
+  return history.substr(begin == std::string::npos ? 0 : begin,
+                        end == std::string::npos ? std::string::npos : end - begin);
 }
 
 TEST(Balloon, ReachesTheNotificationDaemonWithTitleTextAndIcon) {
@@ -54,8 +55,7 @@ TEST(Balloon, ReachesTheNotificationDaemonWithTitleTextAndIcon) {
     ASSERT_TRUE(WaitUntil([] { return std::atoi(Output("dunstctl count displayed").c_str()) >= 1; })) << title;
     Output("dunstctl close-all");
     std::string entry;
-    ASSERT_TRUE(WaitUntil([&] { return !(entry = HistoryEntry(Output("dunstctl history"), title)).empty(); }))
-        << title;
+    ASSERT_TRUE(WaitUntil([&] { return !(entry = HistoryEntry(Output("dunstctl history"), title)).empty(); })) << title;
     EXPECT_NE(entry.find("恢复请双击右下角游戏图标。"), std::string::npos) << entry;
     if (c.icon_file != nullptr) {
       EXPECT_NE(entry.find(std::string("/icons/") + c.icon_file), std::string::npos) << entry;

@@ -59,7 +59,8 @@ TEST_F(ShellServicesTest, ExecutablePathIsThisProgram) {
   const std::string path = ToUtf8(services_->ExecutablePath());
   ASSERT_FALSE(path.empty());
   EXPECT_EQ(path.front(), '/');
-  struct stat a {}, b {};
+  struct stat a {
+  }, b{};
   ASSERT_EQ(stat(path.c_str(), &a), 0);
   ASSERT_EQ(stat("/proc/self/exe", &b), 0);
   EXPECT_EQ(a.st_ino, b.st_ino);

@@ -39,7 +39,8 @@ std::map<std::string, unsigned> Records(WebKitWebsiteDataManager* manager) {
 class UrlCacheTest : public ::testing::Test {
  protected:
   void SetUp() override {
-    const std::string root = test::TempDir() + "/webkit-" + ::testing::UnitTest::GetInstance()->current_test_info()->name();
+    const std::string root =
+        test::TempDir() + "/webkit-" + ::testing::UnitTest::GetInstance()->current_test_info()->name();
     manager_ = webkit_website_data_manager_new("base-data-directory", (root + "/data").c_str(), "base-cache-directory",
                                                (root + "/cache").c_str(), nullptr);
     webkit_cookie_manager_set_persistent_storage(webkit_website_data_manager_get_cookie_manager(manager_),
@@ -57,10 +58,11 @@ class UrlCacheTest : public ::testing::Test {
   // A page of `origin` runs `script`; returns once it has finished loading.
   void Visit(const std::string& origin, const std::string& script) {
     bool finished = false;
-    const gulong handler = g_signal_connect(view_, "load-changed", G_CALLBACK(+[](WebKitWebView*, WebKitLoadEvent e, gpointer f) {
-                                              if (e == WEBKIT_LOAD_FINISHED) *static_cast<bool*>(f) = true;
-                                            }),
-                                            &finished);
+    const gulong handler =
+        g_signal_connect(view_, "load-changed", G_CALLBACK(+[](WebKitWebView*, WebKitLoadEvent e, gpointer f) {
+                           if (e == WEBKIT_LOAD_FINISHED) *static_cast<bool*>(f) = true;
+                         }),
+                         &finished);
     webkit_web_view_load_html(view_, ("<html><body><script>" + script + "</script></body></html>").c_str(),
                               origin.c_str());
     ASSERT_TRUE(WaitUntil([&] { return finished; }));
@@ -79,8 +81,8 @@ TEST_F(UrlCacheTest, ClearingRemovesAllButCookies) {
   std::map<std::string, unsigned> before;
   ASSERT_TRUE(WaitUntil([&] {
     before = Records(manager_);
-    return before.count(game) == 1 && before.count("other-site.test") == 1 && (before[game] & WEBKIT_WEBSITE_DATA_LOCAL_STORAGE) != 0 &&
-           (before[game] & WEBKIT_WEBSITE_DATA_COOKIES) != 0;
+    return before.count(game) == 1 && before.count("other-site.test") == 1 &&
+           (before[game] & WEBKIT_WEBSITE_DATA_LOCAL_STORAGE) != 0 && (before[game] & WEBKIT_WEBSITE_DATA_COOKIES) != 0;
   }));
 
   auto cache = MakeUrlCache(manager_);

@@ -28,7 +28,7 @@ struct FindCall {
 class FakeCache : public UrlCache {
  public:
   std::vector<StoredEntry> store;
-  std::optional<int> fail_find_call;  // this find call (0-based) fails with error 5
+  std::optional<int> fail_find_call;              // this find call (0-based) fails with error 5
   std::optional<std::uint32_t> misreported_size;  // every 122 asks for this size
 
   std::vector<FindCall> finds;
@@ -36,8 +36,7 @@ class FakeCache : public UrlCache {
   std::vector<Handle> closed;
   int opened = 0;
 
-  bool FindFirst(std::vector<std::byte>& buffer, std::uint32_t& size, Handle& handle,
-                 std::uint32_t& error) override {
+  bool FindFirst(std::vector<std::byte>& buffer, std::uint32_t& size, Handle& handle, std::uint32_t& error) override {
     Record(true, buffer, size);
     if (Injected(error)) return false;
     snapshot_ = store;
@@ -46,8 +45,7 @@ class FakeCache : public UrlCache {
     handle = HandleOf(++opened);
     return true;
   }
-  bool FindNext(Handle handle, std::vector<std::byte>& buffer, std::uint32_t& size,
-                std::uint32_t& error) override {
+  bool FindNext(Handle handle, std::vector<std::byte>& buffer, std::uint32_t& size, std::uint32_t& error) override {
     Record(false, buffer, size);
     EXPECT_EQ(handle, HandleOf(opened));
     if (Injected(error)) return false;
@@ -68,9 +66,7 @@ class FakeCache : public UrlCache {
   void Close(Handle handle) override { closed.push_back(handle); }
 
   // The handle of the n-th enumeration opened.
-  static Handle HandleOf(int n) {
-    return reinterpret_cast<Handle>(static_cast<std::uintptr_t>(0x1000 + n));
-  }
+  static Handle HandleOf(int n) { return reinterpret_cast<Handle>(static_cast<std::uintptr_t>(0x1000 + n)); }
 
   std::vector<std::u16string> Urls() const {
     std::vector<std::u16string> urls;
@@ -78,7 +74,7 @@ class FakeCache : public UrlCache {
     return urls;
   }
 
-   private:
+ private:
   void Record(bool first, const std::vector<std::byte>& buffer, std::uint32_t size) {
     EXPECT_EQ(size, buffer.size()) << "the size offered is the buffer's";
     finds.push_back({first, buffer.data(), buffer.size()});
@@ -129,11 +125,9 @@ TEST(BrowserCache, EmptyCacheOpensNothing) {
 
 TEST(BrowserCache, DeletesAllButCookiesAndCountsEveryEntry) {
   FakeCache cache;
-  cache.store = {{u"http://a/1", 0}, {u"cookie:me@a/", kCookie}, {u"http://a/2", 0},
-                 {u"http://a/busy", 0, 512, true}};
+  cache.store = {{u"http://a/1", 0}, {u"cookie:me@a/", kCookie}, {u"http://a/2", 0}, {u"http://a/busy", 0, 512, true}};
   EXPECT_EQ(ClearBrowserCache(cache), 4);
-  EXPECT_EQ(cache.deletes,
-            (std::vector<std::u16string>{u"http://a/1", u"http://a/2", u"http://a/busy"}));
+  EXPECT_EQ(cache.deletes, (std::vector<std::u16string>{u"http://a/1", u"http://a/2", u"http://a/busy"}));
   EXPECT_EQ(cache.Urls(), (std::vector<std::u16string>{u"cookie:me@a/", u"http://a/busy"}));
   EXPECT_EQ(cache.closed, std::vector<UrlCache::Handle>{FakeCache::HandleOf(1)});
 
@@ -156,10 +150,7 @@ TEST(BrowserCache, LargeEntriesGrowTheBufferOnceAndAreReadAgain) {
        {{u"a", 0, 100}, {u"big", 0, 10000}, {u"c", 0, 100}, {u"bigger", 0, 9000}},
        {true, false, false, false, false, false},
        {4096, 4096, 10000, 10000, 10000, 10000}},
-      {"large first entry",
-       {{u"big", 0, 5000}, {u"b", 0, 100}},
-       {true, true, false, false},
-       {4096, 5000, 5000, 5000}},
+      {"large first entry", {{u"big", 0, 5000}, {u"b", 0, 100}}, {true, true, false, false}, {4096, 5000, 5000, 5000}},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.label);

@@ -52,16 +52,14 @@ struct Search {
   DesktopPoint position = kUntouched;
 
   void Run(std::vector<FakeItem> items, std::u16string_view name) {
-    FindDesktopIconPosition(
-        [&] { return std::make_unique<FakeItemList>(std::move(items), log); }, name, position);
+    FindDesktopIconPosition([&] { return std::make_unique<FakeItemList>(std::move(items), log); }, name, position);
   }
   bool Untouched() const { return position.x == kUntouched.x && position.y == kUntouched.y; }
 };
 
 TEST(DesktopIconLocator, FirstExactMatchWins) {
   Search s;
-  s.Run({Item(u"launcher", 1, 1), Item(u"Launcher", 10, 20), Item(u"Launcher", 30, 40)},
-        u"Launcher");
+  s.Run({Item(u"launcher", 1, 1), Item(u"Launcher", 10, 20), Item(u"Launcher", 30, 40)}, u"Launcher");
   EXPECT_EQ(s.position.x, 10);
   EXPECT_EQ(s.position.y, 20);
   EXPECT_EQ(s.log.wide_reads, (std::vector<int>{0, 1}));
@@ -71,7 +69,7 @@ TEST(DesktopIconLocator, FirstExactMatchWins) {
 
 TEST(DesktopIconLocator, NoMatchLeavesThePositionAndReleasesTheList) {
   const std::vector<std::vector<FakeItem>> desktops = {
-      {},                                                  // empty desktop
+      {},                                                      // empty desktop
       {Item(u"LAUNCHER", 1, 2), Item(u"Launcher.exe", 3, 4)},  // case and suffix differ
   };
   for (const auto& items : desktops) {

@@ -33,9 +33,7 @@ class FakeShell : public ShellServices {
     return it->second;
   }
   char16_t PathSeparator() const override { return separator; }
-  std::u16string LinkFileName(std::u16string_view name) const override {
-    return std::u16string(name) + link_suffix;
-  }
+  std::u16string LinkFileName(std::u16string_view name) const override { return std::u16string(name) + link_suffix; }
   bool FileExists(std::u16string_view path) override {
     existence_queries.emplace_back(path);
     return files.count(std::u16string(path)) != 0;

@@ -21,18 +21,19 @@ TEST(ShortcutIdentity, Table) {
   const AnsiString long_name = std::string(196, 'a') + "WXYZ" + std::string(50, 'b') + ".exe";
   const Case cases[] = {
       {"elsewhere", "C:\\Games\\Launcher.exe", kDesktop, '\\', "Launcher", "C:\\Games", false},
-      {"in the desktop directory", kDesktop + "\\Launcher.exe", kDesktop, '\\', "Launcher.exe",
-       kDesktop, true},
-      {"any extension loses 4 bytes", "C:\\Games\\tool.bin", kDesktop, '\\', "tool", "C:\\Games",
-       false},
-      {"cut to 200 bytes first", "C:\\Games\\" + long_name, kDesktop, '\\',
-       std::string(196, 'a'), "C:\\Games", false},
+      {"in the desktop directory", kDesktop + "\\Launcher.exe", kDesktop, '\\', "Launcher.exe", kDesktop, true},
+      {"any extension loses 4 bytes", "C:\\Games\\tool.bin", kDesktop, '\\', "tool", "C:\\Games", false},
+      {"cut to 200 bytes first", "C:\\Games\\" + long_name, kDesktop, '\\', std::string(196, 'a'), "C:\\Games", false},
       // 昞 is 95 5C: its trail byte is a backslash that separates nothing.
-      {"trail byte 0x5C", "C:\\Games\\\x95\x5C" "abc.exe", kDesktop, '\\', "\x95\x5C" "abc",
+      {"trail byte 0x5C",
+       "C:\\Games\\\x95\x5C"
+       "abc.exe",
+       kDesktop, '\\',
+       "\x95\x5C"
+       "abc",
        "C:\\Games", false},
       // 表 is B1 ED: a trail byte in the lead byte range before a real separator.
-      {"separator after a trail byte", "C:\\\xB1\xED\\Launcher.exe", kDesktop, '\\', "Launcher",
-       "C:\\\xB1\xED", false},
+      {"separator after a trail byte", "C:\\\xB1\xED\\Launcher.exe", kDesktop, '\\', "Launcher", "C:\\\xB1\xED", false},
       {"letter case differs", "C:\\Users\\Me\\Desktop\\Launcher.exe", kDesktop, '\\', "Launcher",
        "C:\\Users\\Me\\Desktop", false},
       {"shared desktop", "C:\\Users\\Public\\Desktop\\Launcher.exe", kDesktop, '\\', "Launcher",
@@ -43,10 +44,10 @@ TEST(ShortcutIdentity, Table) {
       {"name of 2 bytes", "C:\\Games\\ab", kDesktop, '\\', "", "C:\\Games", false},
       {"lead byte at the end", "C:\\Games\\abcde\x95", kDesktop, '\\', "ab", "C:\\Games", false},
       {"unknown desktop never matches", "Launcher.exe", std::nullopt, '\\', "Launcher", "", false},
-      {"linux separator", "/home/me/Desktop/Launcher.exe", "/home/me/Desktop", '/',
-       "Launcher.exe", "/home/me/Desktop", true},
-      {"backslash is a plain byte on linux", "/opt/a\\Launcher.exe", "/home/me/Desktop", '/',
-       "a\\Launcher", "/opt", false},
+      {"linux separator", "/home/me/Desktop/Launcher.exe", "/home/me/Desktop", '/', "Launcher.exe", "/home/me/Desktop",
+       true},
+      {"backslash is a plain byte on linux", "/opt/a\\Launcher.exe", "/home/me/Desktop", '/', "a\\Launcher", "/opt",
+       false},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.label);

@@ -33,9 +33,10 @@ TEST(NavigationErrorPage, ShowsTheAddressEscapedAndTheRetryLoadsItAgain) {
   const std::string page =
       NavigationErrorPage(u"http://h/?a=\"><script>x()</script>&b='1'", NavigationFailure::NotFound);
   EXPECT_EQ(page.find("<script>"), std::string::npos);
-  EXPECT_NE(page.find("<a id=\"retry\" href=\"http://h/?a=&quot;&gt;&lt;script&gt;x()&lt;/script&gt;&amp;b=&#39;1&#39;\">"
-                      "重试</a>"),
-            std::string::npos);
+  EXPECT_NE(
+      page.find("<a id=\"retry\" href=\"http://h/?a=&quot;&gt;&lt;script&gt;x()&lt;/script&gt;&amp;b=&#39;1&#39;\">"
+                "重试</a>"),
+      std::string::npos);
   EXPECT_NE(page.find("服务器上找不到该页面。"), std::string::npos);
 }
 

@@ -24,7 +24,9 @@ using namespace test;
 // Counts the messages a native window's own procedure gets.
 class Spy {
  public:
-  explicit Spy(HWND hwnd) : hwnd_(hwnd) { SetWindowSubclass(hwnd, &Spy::Procedure, 1, reinterpret_cast<DWORD_PTR>(this)); }
+  explicit Spy(HWND hwnd) : hwnd_(hwnd) {
+    SetWindowSubclass(hwnd, &Spy::Procedure, 1, reinterpret_cast<DWORD_PTR>(this));
+  }
   ~Spy() { RemoveWindowSubclass(hwnd_, &Spy::Procedure, 1); }
   Spy(const Spy&) = delete;
   Spy& operator=(const Spy&) = delete;
@@ -115,7 +117,6 @@ TEST(MessageFilter, SeesCtrlNAndRightPressesBeforeTheWindowAndSwallowsThem) {
   EXPECT_EQ(saw(WM_RBUTTONDOWN, browser.PageHandle()), 1);
   EXPECT_EQ(page_spy.Count(WM_RBUTTONDOWN), 0);
   EXPECT_EQ(page_spy.Count(WM_RBUTTONUP), 1);
-
 }
 
 // The dialog keyboard step runs on the native message: a key for a window

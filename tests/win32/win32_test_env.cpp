@@ -93,7 +93,8 @@ void MovePointer(int x, int y) {
   EXPECT_TRUE(PumpUntil([&] {
     POINT p;
     return GetCursorPos(&p) && p.x == x && p.y == y;
-  })) << "the pointer did not reach " << x << "," << y;
+  })) << "the pointer did not reach "
+      << x << "," << y;
 }
 
 Color ScreenPixel(int x, int y) {

@@ -41,7 +41,8 @@ TEST(ListViewItemRecord, FieldsSitWhereTheShellsBitnessReadsThem) {
     // Nothing else is filled in.
     std::size_t nonzero = 0;
     for (std::size_t i = 0; i < record.size(); ++i) {
-      const bool inside = (i >= c.text_at && i < c.text_at + c.text_size) || (i >= c.capacity_at && i < c.capacity_at + 4);
+      const bool inside =
+          (i >= c.text_at && i < c.text_at + c.text_size) || (i >= c.capacity_at && i < c.capacity_at + 4);
       if (!inside && record[i] != std::byte{0}) ++nonzero;
     }
     EXPECT_EQ(nonzero, 0u);

@@ -25,8 +25,7 @@ void AddEntry(const std::u16string& url, DWORD type) {
   WriteFile(body, "<p>cached</p>", 13, &written, nullptr);
   CloseHandle(body);
   const FILETIME never{};
-  ASSERT_TRUE(CommitUrlCacheEntryW(Wide(url), file, never, never, type, nullptr, 0, L"htm", nullptr))
-      << GetLastError();
+  ASSERT_TRUE(CommitUrlCacheEntryW(Wide(url), file, never, never, type, nullptr, 0, L"htm", nullptr)) << GetLastError();
 }
 
 bool Cached(const std::u16string& url) {

@@ -34,8 +34,8 @@ HWND NewHostWindow() {
     wc.lpszClassName = L"QuorvelWebViewTestHost";
     return RegisterClassW(&wc);
   }();
-  HWND window = CreateWindowExW(0, MAKEINTATOM(klass), L"host", WS_OVERLAPPEDWINDOW | WS_CLIPCHILDREN, 10, 10, 640,
-                                480, nullptr, nullptr, GetModuleHandleW(nullptr), nullptr);
+  HWND window = CreateWindowExW(0, MAKEINTATOM(klass), L"host", WS_OVERLAPPEDWINDOW | WS_CLIPCHILDREN, 10, 10, 640, 480,
+                                nullptr, nullptr, GetModuleHandleW(nullptr), nullptr);
   if (window != nullptr) ShowWindow(window, SW_SHOWNORMAL);
   return window;
 }

@@ -48,8 +48,7 @@ TEST_F(WindowsViewTest, ClientLinksAreCancelledAndReportedForEachFrame) {
     SetUp();
     entry->adapter.Attach(entry->control);
     game->adapter.Attach(game->control);
-    auto link =
-        EventCall::BeforeNavigate2(inner ? entry->Inner() : entry->Page(), u"client://loadgame|" + GamePage());
+    auto link = EventCall::BeforeNavigate2(inner ? entry->Inner() : entry->Page(), u"client://loadgame|" + GamePage());
     entry->Raise(DISPID_BEFORENAVIGATE2, link);
     EXPECT_TRUE(link.Cancelled());
     EXPECT_FALSE(Form2->Visible()) << "handed over inside the control's event";

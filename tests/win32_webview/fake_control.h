@@ -25,12 +25,12 @@ class EventCall {
   ~EventCall();
 
   EventCall& Frame(IDispatch* frame);
-  EventCall& Url(const std::u16string& url);  // a BSTR in a variant, by reference
+  EventCall& Url(const std::u16string& url);    // a BSTR in a variant, by reference
   EventCall& Text(const std::u16string& text);  // a plain BSTR
-  EventCall& Long(long value);  // an I4 in a variant, by reference
-  EventCall& Nothing();  // an empty variant, by reference
-  EventCall& Cancel();  // the cancel flag, false until the handler sets it
-  EventCall& NullDispatchRef();  // NewWindow3's ppDisp
+  EventCall& Long(long value);                  // an I4 in a variant, by reference
+  EventCall& Nothing();                         // an empty variant, by reference
+  EventCall& Cancel();                          // the cancel flag, false until the handler sets it
+  EventCall& NullDispatchRef();                 // NewWindow3's ppDisp
 
   DISPPARAMS& Params();
   bool Cancelled() const { return *cancel_ != VARIANT_FALSE; }
@@ -47,9 +47,9 @@ class EventCall {
   EventCall& ByReference(VARTYPE type, void* target);
   // A variant the call keeps alive for a by-reference argument.
   VARIANT& Referenced();
-  std::vector<VARIANT> args_;      // declaration order
-  std::vector<VARIANT> reversed_;  // as handed over
-  std::deque<VARIANT> referenced_; // what by-reference arguments point at
+  std::vector<VARIANT> args_;       // declaration order
+  std::vector<VARIANT> reversed_;   // as handed over
+  std::deque<VARIANT> referenced_;  // what by-reference arguments point at
   // On the heap, so that a moved call still points at them.
   std::unique_ptr<IDispatch*> null_dispatch_ = std::make_unique<IDispatch*>(nullptr);
   std::unique_ptr<VARIANT_BOOL> cancel_ = std::make_unique<VARIANT_BOOL>(VARIANT_FALSE);

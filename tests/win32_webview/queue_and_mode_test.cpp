@@ -39,9 +39,9 @@ TEST(BrowserEmulation, NewestForcedModeOfEachEngineVersion) {
     const char16_t* version;
     std::optional<std::uint32_t> value;
   } cases[] = {
-      {u"11.0.9600.18860", 11001}, {u"11.1882.17763.0", 11001}, {u"10.0.9200.16384", 10001},
-      {u"9.11.9600.19036", 9999},  {u"8.0.6001.18702", 8888},   {u"7.0.5730.13", 7000},
-      {u"6.0.2900.5512", std::nullopt}, {u"", std::nullopt},    {u"x9", std::nullopt},
+      {u"11.0.9600.18860", 11001},      {u"11.1882.17763.0", 11001}, {u"10.0.9200.16384", 10001},
+      {u"9.11.9600.19036", 9999},       {u"8.0.6001.18702", 8888},   {u"7.0.5730.13", 7000},
+      {u"6.0.2900.5512", std::nullopt}, {u"", std::nullopt},         {u"x9", std::nullopt},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(::testing::PrintToString(std::u16string(c.version)));
@@ -66,7 +66,8 @@ TEST(BrowserEmulation, WritesThisProgramsValueUnderTheCurrentUser) {
   const wchar_t* key = L"Software\\Microsoft\\Internet Explorer";
   if (RegGetValueW(HKEY_LOCAL_MACHINE, key, L"svcVersion", RRF_RT_REG_SZ, nullptr, version, &vsize) != ERROR_SUCCESS) {
     vsize = sizeof(version) - sizeof(wchar_t);
-    ASSERT_EQ(ERROR_SUCCESS, RegGetValueW(HKEY_LOCAL_MACHINE, key, L"Version", RRF_RT_REG_SZ, nullptr, version, &vsize));
+    ASSERT_EQ(ERROR_SUCCESS,
+              RegGetValueW(HKEY_LOCAL_MACHINE, key, L"Version", RRF_RT_REG_SZ, nullptr, version, &vsize));
   }
   EXPECT_EQ(tk::win32::EmulationValueForVersion(reinterpret_cast<const char16_t*>(version)), value);
   RegDeleteKeyValueW(HKEY_CURRENT_USER, tk::win32::kBrowserEmulationKey, name);

@@ -19,8 +19,7 @@ std::string QuoteExecArgument(const std::string& argument) {
       case '%':  // a field code unless doubled
         quoted += "%%";
         break;
-      default:
-        quoted += c;
+      default: quoted += c;
     }
   }
   quoted += '"';
@@ -32,7 +31,8 @@ std::string DesktopEntryText(const DesktopEntryFields& fields) {
   const char* group = G_KEY_FILE_DESKTOP_GROUP;
   g_key_file_set_string(file, group, G_KEY_FILE_DESKTOP_KEY_TYPE, G_KEY_FILE_DESKTOP_TYPE_APPLICATION);
   g_key_file_set_string(file, group, G_KEY_FILE_DESKTOP_KEY_NAME, fields.name.c_str());
-  if (!fields.comment.empty()) g_key_file_set_string(file, group, G_KEY_FILE_DESKTOP_KEY_COMMENT, fields.comment.c_str());
+  if (!fields.comment.empty())
+    g_key_file_set_string(file, group, G_KEY_FILE_DESKTOP_KEY_COMMENT, fields.comment.c_str());
   // The key file's string escaping (a backslash doubled) is applied over the
   // Exec quoting, as the desktop entry rules ask.
   g_key_file_set_string(file, group, G_KEY_FILE_DESKTOP_KEY_EXEC, QuoteExecArgument(fields.target).c_str());

@@ -17,8 +17,8 @@ namespace quorvel::tk::gtk {
 namespace {
 
 struct Item {
-  std::string file_name;   // on disk, UTF-8 as GLib sees it
-  std::u16string shown;    // the text under the icon
+  std::string file_name;  // on disk, UTF-8 as GLib sees it
+  std::u16string shown;   // the text under the icon
   std::optional<shell::DesktopPoint> position;
 };
 
@@ -40,8 +40,8 @@ std::u16string ShownName(const std::string& path, const std::string& file_name) 
     GKeyFile* file = g_key_file_new();
     std::u16string name;
     if (g_key_file_load_from_file(file, path.c_str(), G_KEY_FILE_NONE, nullptr)) {
-      gchar* value = g_key_file_get_locale_string(file, G_KEY_FILE_DESKTOP_GROUP, G_KEY_FILE_DESKTOP_KEY_NAME,
-                                                  nullptr, nullptr);
+      gchar* value =
+          g_key_file_get_locale_string(file, G_KEY_FILE_DESKTOP_GROUP, G_KEY_FILE_DESKTOP_KEY_NAME, nullptr, nullptr);
       if (value != nullptr) name = FromUtf8(value);
       g_free(value);
     }
@@ -89,7 +89,8 @@ void ApplyPcmanfmPositions(std::vector<Item>& items) {
         for (Item& item : items) {
           if (item.position) continue;
           const char* group = item.file_name.c_str();
-          if (!g_key_file_has_key(file, group, "x", nullptr) || !g_key_file_has_key(file, group, "y", nullptr)) continue;
+          if (!g_key_file_has_key(file, group, "x", nullptr) || !g_key_file_has_key(file, group, "y", nullptr))
+            continue;
           GError* error = nullptr;
           const int x = g_key_file_get_integer(file, group, "x", &error);
           const int y = error == nullptr ? g_key_file_get_integer(file, group, "y", &error) : 0;
@@ -143,8 +144,8 @@ void ApplyXfdesktopPositions(std::vector<Item>& items) {
         const bool placed = error == nullptr && row >= 0 && col >= 0;  // -1 marks an unplaced icon
         g_clear_error(&error);
         if (!placed) continue;
-        item.position = shell::DesktopPoint{kXfdesktopMargin + col * kXfdesktopCell,
-                                            kXfdesktopMargin + row * kXfdesktopCell};
+        item.position =
+            shell::DesktopPoint{kXfdesktopMargin + col * kXfdesktopCell, kXfdesktopMargin + row * kXfdesktopCell};
         break;
       }
     }

@@ -41,10 +41,8 @@ class LinuxShellServices : public shell::ShellServices {
         if (!dir) return std::nullopt;
         return FromUtf8(*dir);
       }
-      case shell::SpecialFolder::Programs:
-        return FromUtf8(UserDataDir() + "/applications");
-      case shell::SpecialFolder::Startup:
-        return FromUtf8(UserConfigDir() + "/autostart");
+      case shell::SpecialFolder::Programs: return FromUtf8(UserDataDir() + "/applications");
+      case shell::SpecialFolder::Startup: return FromUtf8(UserConfigDir() + "/autostart");
     }
     return std::nullopt;
   }

@@ -23,22 +23,17 @@ namespace {
 
 const char* BalloonIconName(BalloonFlags flag) {
   switch (flag) {
-    case BalloonFlags::Info:
-      return "dialog-information";
-    case BalloonFlags::Warning:
-      return "dialog-warning";
-    case BalloonFlags::Error:
-      return "dialog-error";
-    case BalloonFlags::None:
-      break;
+    case BalloonFlags::Info: return "dialog-information";
+    case BalloonFlags::Warning: return "dialog-warning";
+    case BalloonFlags::Error: return "dialog-error";
+    case BalloonFlags::None: break;
   }
   return nullptr;
 }
 
 class LinuxTrayIconPeer : public TrayIconPeer {
  public:
-  explicit LinuxTrayIconPeer(TrayIcon& icon)
-      : icon_(icon), watch_([this](TrayHost host) { HostChanged(host); }) {}
+  explicit LinuxTrayIconPeer(TrayIcon& icon) : icon_(icon), watch_([this](TrayHost host) { HostChanged(host); }) {}
 
   ~LinuxTrayIconPeer() override {
     if (create_soon_ != 0) g_source_remove(create_soon_);
@@ -66,12 +61,15 @@ class LinuxTrayIconPeer : public TrayIconPeer {
       // asked for just as the game window's page begins to load, whose first
       // steps wait for this thread's answers.
       if (create_soon_ == 0)
-        create_soon_ = g_timeout_add(kCreateDelayMs, +[](gpointer self) -> gboolean {
-          auto* peer = static_cast<LinuxTrayIconPeer*>(self);
-          peer->create_soon_ = 0;
-          peer->ApplyVisible();
-          return G_SOURCE_REMOVE;
-        }, this);
+        create_soon_ = g_timeout_add(
+            kCreateDelayMs,
+            +[](gpointer self) -> gboolean {
+              auto* peer = static_cast<LinuxTrayIconPeer*>(self);
+              peer->create_soon_ = 0;
+              peer->ApplyVisible();
+              return G_SOURCE_REMOVE;
+            },
+            this);
       return;
     }
     ApplyVisible();
@@ -88,7 +86,8 @@ class LinuxTrayIconPeer : public TrayIconPeer {
     }
     if (indicator_ != nullptr) {
       app_indicator_set_title(indicator_, hint.c_str());
-      app_indicator_set_status(indicator_, icon_.Visible() ? APP_INDICATOR_STATUS_ACTIVE : APP_INDICATOR_STATUS_PASSIVE);
+      app_indicator_set_status(indicator_,
+                               icon_.Visible() ? APP_INDICATOR_STATUS_ACTIVE : APP_INDICATOR_STATUS_PASSIVE);
     }
   }
 
@@ -133,19 +132,18 @@ class LinuxTrayIconPeer : public TrayIconPeer {
     gchar* base = icon_file.empty() ? nullptr : g_path_get_basename(icon_file.c_str());
     std::string icon_name = base != nullptr ? base : "applications-games";
     if (const auto dot = icon_name.rfind('.'); base != nullptr && dot != std::string::npos) icon_name.resize(dot);
-    indicator_ = dir != nullptr ? app_indicator_new_with_path("quorvel", icon_name.c_str(),
-                                                              APP_INDICATOR_CATEGORY_APPLICATION_STATUS, dir)
-                                : app_indicator_new("quorvel", icon_name.c_str(),
-                                                    APP_INDICATOR_CATEGORY_APPLICATION_STATUS);
+    indicator_ =
+        dir != nullptr
+            ? app_indicator_new_with_path("quorvel", icon_name.c_str(), APP_INDICATOR_CATEGORY_APPLICATION_STATUS, dir)
+            : app_indicator_new("quorvel", icon_name.c_str(), APP_INDICATOR_CATEGORY_APPLICATION_STATUS);
     g_free(dir);
     g_free(base);
     menu_ = GTK_MENU(gtk_menu_new());
     g_object_ref_sink(menu_);
     restore_item_ = gtk_menu_item_new_with_label(kRestoreLabel);
-    g_signal_connect(restore_item_, "activate", G_CALLBACK(+[](GtkMenuItem*, gpointer self) {
-                       static_cast<LinuxTrayIconPeer*>(self)->Activated();
-                     }),
-                     this);
+    g_signal_connect(
+        restore_item_, "activate",
+        G_CALLBACK(+[](GtkMenuItem*, gpointer self) { static_cast<LinuxTrayIconPeer*>(self)->Activated(); }), this);
     gtk_menu_shell_append(GTK_MENU_SHELL(menu_), restore_item_);
     gtk_widget_show_all(GTK_WIDGET(menu_));
     app_indicator_set_menu(indicator_, menu_);
@@ -157,10 +155,9 @@ class LinuxTrayIconPeer : public TrayIconPeer {
     status_icon_ = icon_file.empty() ? gtk_status_icon_new_from_icon_name("applications-games")
                                      : gtk_status_icon_new_from_file(icon_file.c_str());
     gtk_status_icon_set_title(status_icon_, "Quorvel");
-    g_signal_connect(status_icon_, "activate", G_CALLBACK(+[](GtkStatusIcon*, gpointer self) {
-                       static_cast<LinuxTrayIconPeer*>(self)->Activated();
-                     }),
-                     this);
+    g_signal_connect(
+        status_icon_, "activate",
+        G_CALLBACK(+[](GtkStatusIcon*, gpointer self) { static_cast<LinuxTrayIconPeer*>(self)->Activated(); }), this);
   }
 
   void DropStatusIcon() {

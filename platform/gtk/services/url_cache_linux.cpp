@@ -19,10 +19,13 @@ constexpr guint kWaitMilliseconds = 5000;  // bound of every wait for WebKit
 template <class Done>
 void WaitFor(const Done& done) {
   bool timed_out = false;
-  const guint timer = g_timeout_add(kWaitMilliseconds, +[](gpointer flag) -> gboolean {
-    *static_cast<bool*>(flag) = true;
-    return G_SOURCE_REMOVE;
-  }, &timed_out);
+  const guint timer = g_timeout_add(
+      kWaitMilliseconds,
+      +[](gpointer flag) -> gboolean {
+        *static_cast<bool*>(flag) = true;
+        return G_SOURCE_REMOVE;
+      },
+      &timed_out);
   while (!done() && !timed_out) g_main_context_iteration(nullptr, TRUE);
   if (!timed_out) g_source_remove(timer);
 }

@@ -27,7 +27,8 @@ gboolean OnTimeout(gpointer) {
   State().timer = 0;
   int code = 0;
   if (CloseXErrorTrap(&code) && code != 0)
-    OutputDebugLine(FromUtf8("tray: X error " + std::to_string(code) + " from a window that went away while the icon docked"));
+    OutputDebugLine(
+        FromUtf8("tray: X error " + std::to_string(code) + " from a window that went away while the icon docked"));
   return G_SOURCE_REMOVE;
 }
 

@@ -54,8 +54,8 @@ WebKitWebsiteDataManager* LauncherWebsiteDataManager() {
     const std::string data = Dir(g_get_user_data_dir()), cache = Dir(g_get_user_cache_dir());
     g_mkdir_with_parents(data.c_str(), 0700);
     g_mkdir_with_parents(cache.c_str(), 0700);
-    g_data = webkit_website_data_manager_new("base-data-directory", data.c_str(), "base-cache-directory",
-                                             cache.c_str(), nullptr);
+    g_data = webkit_website_data_manager_new("base-data-directory", data.c_str(), "base-cache-directory", cache.c_str(),
+                                             nullptr);
     gchar* cookies = g_build_filename(data.c_str(), "cookies.sqlite", nullptr);
     webkit_cookie_manager_set_persistent_storage(webkit_website_data_manager_get_cookie_manager(g_data), cookies,
                                                  WEBKIT_COOKIE_PERSISTENT_STORAGE_SQLITE);
@@ -77,9 +77,9 @@ WebKitWebContext* LauncherWebContext() {
       if (t.memory_poll_s > 0) webkit_memory_pressure_settings_set_poll_interval(pressure, t.memory_poll_s);
     }
     if (pressure != nullptr) {
-      g_context = WEBKIT_WEB_CONTEXT(g_object_new(WEBKIT_TYPE_WEB_CONTEXT, "website-data-manager",
-                                                  LauncherWebsiteDataManager(), "memory-pressure-settings",
-                                                  pressure, nullptr));
+      g_context =
+          WEBKIT_WEB_CONTEXT(g_object_new(WEBKIT_TYPE_WEB_CONTEXT, "website-data-manager", LauncherWebsiteDataManager(),
+                                          "memory-pressure-settings", pressure, nullptr));
       webkit_memory_pressure_settings_free(pressure);
     } else {
       g_context = webkit_web_context_new_with_website_data_manager(LauncherWebsiteDataManager());

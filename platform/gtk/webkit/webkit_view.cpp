@@ -60,12 +60,13 @@ struct Pending {
 
 bool IsEngineScheme(std::string_view url) {
   const std::string s = Scheme(url);
-  return s == "http" || s == "https" || s == "about" || s == "file" || s == "data" || s == "blob" ||
-         s == "javascript";
+  return s == "http" || s == "https" || s == "about" || s == "file" || s == "data" || s == "blob" || s == "javascript";
 }
 
 WebKitView::WebKitView(engine::ViewHost& host)
-    : host_(host), content_(webkit_user_content_manager_new()), view_(nullptr),
+    : host_(host),
+      content_(webkit_user_content_manager_new()),
+      view_(nullptr),
       token_(std::make_shared<WebKitView*>(this)) {
   g_signal_connect(content_, "script-message-received::quorvelLink", G_CALLBACK(OnLinkMessage), this);
   webkit_user_content_manager_register_script_message_handler_in_world(content_, kLinkChannel, kWorld);
@@ -317,14 +318,11 @@ engine::LoadFailure FailureOf(const GError* error) {
     switch (error->code) {
       case G_IO_ERROR_NETWORK_UNREACHABLE:
       case G_IO_ERROR_HOST_UNREACHABLE:
-      case G_IO_ERROR_HOST_NOT_FOUND:
-        return engine::LoadFailure::NoNetwork;
+      case G_IO_ERROR_HOST_NOT_FOUND: return engine::LoadFailure::NoNetwork;
       case G_IO_ERROR_CONNECTION_REFUSED:
       case G_IO_ERROR_CONNECTION_CLOSED:
-      case G_IO_ERROR_TIMED_OUT:
-        return engine::LoadFailure::Refused;
-      default:
-        return engine::LoadFailure::Other;
+      case G_IO_ERROR_TIMED_OUT: return engine::LoadFailure::Refused;
+      default: return engine::LoadFailure::Other;
     }
   }
   if (error->domain == WEBKIT_NETWORK_ERROR && error->code == WEBKIT_NETWORK_ERROR_FILE_DOES_NOT_EXIST)
@@ -412,8 +410,8 @@ void WebKitView::OnProcessTerminated(WebKitWebView*, WebKitWebProcessTermination
   }
   const bool reload = ++peer->crash_reloads_ <= 3 && !peer->shown_uri_.empty();
   const char* why = reason == WEBKIT_WEB_PROCESS_EXCEEDED_MEMORY_LIMIT ? "内存超限" : "崩溃";
-  std::string line = std::string("网页进程已结束（") + why + "）" + (reload ? "，重新载入：" : "，不再重新载入：") +
-                     peer->shown_uri_;
+  std::string line =
+      std::string("网页进程已结束（") + why + "）" + (reload ? "，重新载入：" : "，不再重新载入：") + peer->shown_uri_;
   peer->host_.DebugLine(line);
   if (reload) webkit_web_view_load_uri(peer->view_, peer->shown_uri_.c_str());
 }

@@ -159,8 +159,8 @@ std::unique_ptr<shell::DesktopItemList> OpenListViewItems(HWND list_view) {
   RemoteBlock point(process.Get(), kPointBlockSize);
   if (!item || !text || !point) return nullptr;  // the blocks, then the handle, are released
   const int items = count > 0x7FFFFFFF ? 0 : static_cast<int>(count);
-  return std::make_unique<ListViewItems>(list_view, items, std::move(process), *reader_is_64_bit,
-                                         std::move(item), std::move(text), std::move(point));
+  return std::make_unique<ListViewItems>(list_view, items, std::move(process), *reader_is_64_bit, std::move(item),
+                                         std::move(text), std::move(point));
 }
 
 std::unique_ptr<shell::DesktopItemList> OpenDesktopItemList() { return OpenListViewItems(FindDesktopListView()); }

@@ -23,14 +23,10 @@ void DebugLine(const std::string& utf8) { OutputDebugStringW(Wide(u"shell: " + F
 
 int Csidl(shell::SpecialFolder folder) {
   switch (folder) {
-    case shell::SpecialFolder::DesktopDirectory:
-      return CSIDL_DESKTOPDIRECTORY;
-    case shell::SpecialFolder::Programs:
-      return CSIDL_PROGRAMS;
-    case shell::SpecialFolder::Startup:
-      return CSIDL_STARTUP;
-    case shell::SpecialFolder::Desktop:
-      break;
+    case shell::SpecialFolder::DesktopDirectory: return CSIDL_DESKTOPDIRECTORY;
+    case shell::SpecialFolder::Programs: return CSIDL_PROGRAMS;
+    case shell::SpecialFolder::Startup: return CSIDL_STARTUP;
+    case shell::SpecialFolder::Desktop: break;
   }
   return CSIDL_DESKTOP;
 }
@@ -53,7 +49,8 @@ class Win32ShellServices : public shell::ShellServices {
     auto path = SpecialFolderPath(Csidl(folder));
     // The desktop directory must also resolve through the shell's item
     // lists: a shortcut is written only where both name it.
-    if (path && folder == shell::SpecialFolder::DesktopDirectory && !DesktopDirectoryFromItemList()) return std::nullopt;
+    if (path && folder == shell::SpecialFolder::DesktopDirectory && !DesktopDirectoryFromItemList())
+      return std::nullopt;
     return path;
   }
 
@@ -84,7 +81,8 @@ class Win32ShellServices : public shell::ShellServices {
 
   bool ShowDesktop() override {
     const HRESULT result = ToggleDesktop();
-    if (FAILED(result)) DebugLine(DescribeFailure("IShellDispatch4::ToggleDesktop", static_cast<unsigned long>(result), "HRESULT"));
+    if (FAILED(result))
+      DebugLine(DescribeFailure("IShellDispatch4::ToggleDesktop", static_cast<unsigned long>(result), "HRESULT"));
     return SUCCEEDED(result);
   }
 
@@ -92,8 +90,8 @@ class Win32ShellServices : public shell::ShellServices {
     // The handler that opens the page may be a shell extension, which needs
     // COM. ShellExecuteW reports success as a value above 32.
     const ComScope com;
-    const auto result =
-        reinterpret_cast<INT_PTR>(ShellExecuteW(nullptr, L"open", Wide(std::u16string(url)), nullptr, nullptr, SW_SHOWNORMAL));
+    const auto result = reinterpret_cast<INT_PTR>(
+        ShellExecuteW(nullptr, L"open", Wide(std::u16string(url)), nullptr, nullptr, SW_SHOWNORMAL));
     return result > 32;
   }
 };

@@ -46,7 +46,8 @@ class WinInetUrlCache : public shell::UrlCache {
     const auto* record = reinterpret_cast<const INTERNET_CACHE_ENTRY_INFOW*>(buffer.data());
     view.entry_type = record->CacheEntryType;
     // The cache writes the strings behind the record, inside the buffer.
-    if (record->lpszSourceUrlName != nullptr) view.source_url = reinterpret_cast<const char16_t*>(record->lpszSourceUrlName);
+    if (record->lpszSourceUrlName != nullptr)
+      view.source_url = reinterpret_cast<const char16_t*>(record->lpszSourceUrlName);
     return view;
   }
 

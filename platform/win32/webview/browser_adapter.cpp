@@ -16,10 +16,18 @@ namespace {
 constexpr char16_t kBlank[] = u"about:blank";
 
 // Argument places in the events' declarations.
-namespace before_navigate2 { enum { kFrame = 0, kUrl = 1, kCancel = 6 }; }
-namespace navigate_complete2 { enum { kFrame = 0, kUrl = 1 }; }
-namespace navigate_error { enum { kFrame = 0, kUrl = 1, kStatus = 3, kCancel = 4 }; }
-namespace new_window3 { enum { kCancel = 1, kUrl = 4 }; }
+namespace before_navigate2 {
+enum { kFrame = 0, kUrl = 1, kCancel = 6 };
+}
+namespace navigate_complete2 {
+enum { kFrame = 0, kUrl = 1 };
+}
+namespace navigate_error {
+enum { kFrame = 0, kUrl = 1, kStatus = 3, kCancel = 4 };
+}
+namespace new_window3 {
+enum { kCancel = 1, kUrl = 4 };
+}
 
 std::u16string Scheme(std::u16string_view url) {
   const auto colon = url.find(u':');
@@ -79,10 +87,8 @@ web::NavigationFailure FailureOfStatus(long status) {
       return web::NavigationFailure::Refused;
     case 0x800C0006UL:  // INET_E_OBJECT_NOT_FOUND
     case 404:
-    case 410:
-      return web::NavigationFailure::NotFound;
-    default:
-      return web::NavigationFailure::Other;
+    case 410: return web::NavigationFailure::NotFound;
+    default: return web::NavigationFailure::Other;
   }
 }
 
@@ -246,8 +252,7 @@ void BrowserAdapter::StartErrorPage(std::u16string url, long status) {
   // once that has completed.
   const std::u16string failed = error_.failed_url;
   Later([failed](BrowserAdapter& self) {
-    if (!self.control_ || self.error_.stage != ErrorPage::Stage::Loading || self.error_.failed_url != failed)
-      return;
+    if (!self.control_ || self.error_.stage != ErrorPage::Stage::Loading || self.error_.failed_url != failed) return;
     self.control_->Navigate(kBlank);
   });
 }

@@ -21,8 +21,7 @@ inline std::u16string FromWide(const wchar_t* text, size_t length) {
 class Bstr {
  public:
   Bstr() = default;
-  explicit Bstr(std::u16string_view text)
-      : value_(::SysAllocStringLen(WidePtr(text), static_cast<UINT>(text.size()))) {
+  explicit Bstr(std::u16string_view text) : value_(::SysAllocStringLen(WidePtr(text), static_cast<UINT>(text.size()))) {
     if (value_ == nullptr && !text.empty()) throw std::bad_alloc();
   }
   Bstr(const Bstr&) = delete;

@@ -101,11 +101,10 @@ STDMETHODIMP OleSite::CanInPlaceActivate() { return Owner() != nullptr ? S_OK : 
 STDMETHODIMP OleSite::OnInPlaceActivate() { return S_OK; }
 STDMETHODIMP OleSite::OnUIActivate() { return S_OK; }
 
-STDMETHODIMP OleSite::GetWindowContext(IOleInPlaceFrame** frame, IOleInPlaceUIWindow** doc, LPRECT pos,
-                                       LPRECT clip, LPOLEINPLACEFRAMEINFO info) {
+STDMETHODIMP OleSite::GetWindowContext(IOleInPlaceFrame** frame, IOleInPlaceUIWindow** doc, LPRECT pos, LPRECT clip,
+                                       LPOLEINPLACEFRAMEINFO info) {
   return Guarded([&]() -> HRESULT {
-    if (frame == nullptr || doc == nullptr || pos == nullptr || clip == nullptr || info == nullptr)
-      return E_POINTER;
+    if (frame == nullptr || doc == nullptr || pos == nullptr || clip == nullptr || info == nullptr) return E_POINTER;
     *frame = nullptr;
     *doc = nullptr;
     SiteOwner* owner = Owner();

@@ -18,8 +18,8 @@ bool ReadProperty(IDispatch* object, const wchar_t* name, Variant& value) {
   LPOLESTR names[] = {const_cast<LPOLESTR>(name)};
   if (FAILED(object->GetIDsOfNames(IID_NULL, names, 1, LOCALE_USER_DEFAULT, &id))) return false;
   DISPPARAMS none{};
-  return SUCCEEDED(object->Invoke(id, IID_NULL, LOCALE_USER_DEFAULT, DISPATCH_PROPERTYGET, &none, value.Out(),
-                                  nullptr, nullptr));
+  return SUCCEEDED(
+      object->Invoke(id, IID_NULL, LOCALE_USER_DEFAULT, DISPATCH_PROPERTYGET, &none, value.Out(), nullptr, nullptr));
 }
 
 std::u16string TextProperty(IDispatch* object, const wchar_t* name) {
@@ -53,9 +53,9 @@ void ReportScriptError(IUnknown* document) {
   if (FAILED(window->get_event(event.Out())) || !event) return;
   const auto fields = event.As<IDispatch>();
   if (!fields) return;
-  const std::u16string line = ScriptErrorLine(TextProperty(fields.Get(), L"errorMessage"),
-                                              TextProperty(fields.Get(), L"errorUrl"),
-                                              LongProperty(fields.Get(), L"errorLine"));
+  const std::u16string line =
+      ScriptErrorLine(TextProperty(fields.Get(), L"errorMessage"), TextProperty(fields.Get(), L"errorUrl"),
+                      LongProperty(fields.Get(), L"errorLine"));
   ::OutputDebugStringW(WidePtr(line));
 }
 

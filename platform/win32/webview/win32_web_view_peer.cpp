@@ -78,9 +78,7 @@ void Win32WebViewPeer::TagPageWindows() {
   EnumChildWindows(Host(), &TagAsPage, static_cast<LPARAM>(Browser().PageHandle()));
 }
 
-void Win32WebViewPeer::UntagPageWindows() {
-  EnumChildWindows(Host(), &Untag, 0);
-}
+void Win32WebViewPeer::UntagPageWindows() { EnumChildWindows(Host(), &Untag, 0); }
 
 std::unique_ptr<web::WebViewPeer> MakeWebViewPeer(web::WebBrowser& browser) {
   return std::make_unique<Win32WebViewPeer>(browser);
