@@ -1,11 +1,15 @@
 #!/usr/bin/env bash
-# Builds the launcher and runs every test: g++ and clang builds (warnings are
-# errors), the AddressSanitizer/UndefinedBehaviorSanitizer and
-# ThreadSanitizer builds, the 32-bit Windows build with its tests under Wine,
-# a bounded fuzz run, and the demo site's tests.
+# Checks the C++ sources against .clang-format, then builds the launcher and
+# runs every test: g++ and clang builds (warnings are errors), the
+# AddressSanitizer/UndefinedBehaviorSanitizer and ThreadSanitizer builds, the
+# 32-bit Windows build with its tests under Wine, a bounded fuzz run, and the
+# demo site's tests.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 ./tools/install-deps.sh
+
+echo "=== layout of the C++ sources (.clang-format)"
+git ls-files -z '*.cpp' '*.h' | xargs -0 clang-format --dry-run -Werror
 
 jobs=$(nproc)
 run_preset() {  # preset [ctest args...]
