@@ -19,14 +19,13 @@ BOOL CALLBACK Untag(HWND hwnd, LPARAM) {
 }
 }  // namespace
 
-Win32WebViewPeer::Win32WebViewPeer(web::WebBrowser& browser)
-    : Win32WebViewPeerBase(browser), adapter_(browser), token_(std::make_shared<Win32WebViewPeer*>(this)) {
+Win32WebViewPeer::Win32WebViewPeer(web::WebBrowser& browser) : Win32WebViewPeerBase(browser), adapter_(browser) {
   adapter_.SetNativeWindowLookup(&WindowOfHandle);
   adapter_.SetAfterPageEvent([this] { TagPageWindows(); });
 }
 
 Win32WebViewPeer::~Win32WebViewPeer() {
-  *token_ = nullptr;
+  alive_.End();
   adapter_.Detach();
   UntagPageWindows();
   // The control goes before its window (the host, which the base destroys).
@@ -39,8 +38,8 @@ std::optional<LRESULT> Win32WebViewPeer::HostMessage(UINT message, WPARAM, LPARA
     // The window's artwork first: the top-level window paints now if it has
     // not yet, and the control is created from the message loop right after.
     if (HWND top = GetAncestor(Host(), GA_ROOT)) UpdateWindow(top);
-    CurrentBackend().PostToUiThread([token = token_] {
-      if (Win32WebViewPeer* peer = *token) peer->CreateControl();
+    CurrentBackend().PostToUiThread([alive = alive_.ref()] {
+      if (Win32WebViewPeer* peer = alive.get()) peer->CreateControl();
     });
   }
   return std::nullopt;

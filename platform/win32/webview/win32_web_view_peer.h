@@ -7,7 +7,7 @@
 //      adapter (browser_adapter.h);
 //  [x] the control is created after the host's first paint, so that the
 //      window's artwork is on screen first; what is asked for before then
-//      waits in order;
+//      is kept by the navigation policy;
 //  [x] the control's inner windows ("Shell Embedding", "Shell DocObject
 //      View", "Internet Explorer_Server", the last two only after the first
 //      document) are tagged with the page's handle as they appear, so that
@@ -17,6 +17,8 @@
 // Approximated:
 //  [~] the Visible property of the control is the host's visibility.
 #include <memory>
+
+#include "toolkit/life_token.h"
 
 #include "platform/win32/web_view_peer_base.h"
 #include "platform/win32/webview/activex_browser.h"
@@ -55,8 +57,8 @@ class Win32WebViewPeer final : public Win32WebViewPeerBase, public SiteOwner {
   BrowserAdapter adapter_;
   std::unique_ptr<ActiveXBrowser> control_;
   bool creation_asked_ = false;
-  // Null once the peer is gone, for the creation step posted at first paint.
-  std::shared_ptr<Win32WebViewPeer*> token_;
+  // For the creation step posted at first paint.
+  LifeToken<Win32WebViewPeer> alive_{this};
 };
 
 }  // namespace quorvel::tk::win32
