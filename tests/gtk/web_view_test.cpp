@@ -308,6 +308,11 @@ TEST_F(WebViewTest, EachFailureShowsTheRightPage) {
   LocalHttpServer site;
   site.Serve("/binary", {200, "application/octet-stream", std::string(64, '\x01'), ""});
   site.Serve("/missing", {404, "text/html", "<title>server's own 404</title><p>nothing here</p>", ""});
+  // Not a URL to WebKit ('|' may not stand in a host): it refuses the
+  // redirect itself and names only the address that redirected.
+  site.Serve("/launch", {302, "text/html", "moved", "Location: client://loadgame|http://127.0.0.1:18481/\r\n"});
+  std::string long_address = "http://127.0.0.1:" + std::to_string(ClosedPort()) + "/playgame_s1.html?q=";
+  long_address.resize(4000, 'q');
   struct Case {
     const char* name;
     std::string url;
@@ -316,6 +321,8 @@ TEST_F(WebViewTest, EachFailureShowsTheRightPage) {
   } cases[] = {
       {"a port the engine blocks", "http://127.0.0.1:1/", "页面加载失败", true},
       {"a response the engine cannot show", site.Url("/binary"), "页面加载失败", true},
+      {"a redirect to an address the engine cannot parse", site.Url("/launch"), "页面加载失败", true},
+      {"an address of 4,000 characters", long_address, "页面加载失败", true},
       {"the server's own error page", site.Url("/missing"), "server's own 404", false},
   };
   for (const Case& c : cases) {
@@ -326,6 +333,11 @@ TEST_F(WebViewTest, EachFailureShowsTheRightPage) {
     EXPECT_TRUE(PumpUntil([&] { return Evaluate("document.title") == c.title; }, 10000));
     EXPECT_EQ(ToUtf8(browser.LocationURL()), c.url);
     EXPECT_EQ(Evaluate("document.getElementById('retry') !== null"), c.launcher_page ? "true" : "false");
+    if (c.launcher_page) {  // the retry is in sight, whatever the address
+      EXPECT_EQ(Evaluate("(function (r) { return r.top >= 0 && r.bottom <= innerHeight && r.right <= innerWidth; })"
+                         "(document.getElementById('retry').getBoundingClientRect())"),
+                "true");
+    }
     EXPECT_EQ(navigated, c.launcher_page ? std::vector<std::string>{} : std::vector<std::string>{c.url});
   }
 }

@@ -208,6 +208,7 @@ TEST_F(WindowsViewTest, OnlyFailuresWithoutAServerPageShowTheLaunchersPage) {
       {"no such host (INET_E_RESOURCE_NOT_FOUND)", static_cast<long>(0x800C0005), true},
       {"a timeout (INET_E_CONNECTION_TIMEOUT)", static_cast<long>(0x800C000B), true},
       {"a refusal of the control's own (INET_E_INVALID_URL)", static_cast<long>(0x800C0002), true},
+      {"a scheme the control does not load (INET_E_UNKNOWN_PROTOCOL)", static_cast<long>(0x800C000D), true},
   };
   Form2->OpenGame(2, GamePage());
   for (const Case& c : cases) {
