@@ -139,8 +139,8 @@ void BrowserAdapter::OnBrowserEvent(DISPID id, DISPPARAMS& params) {
   if (!control_) return;
   switch (id) {
     case DISPID_BEFORENAVIGATE2: BeforeNavigate(params); break;
-    case DISPID_NAVIGATECOMPLETE2: NavigateComplete(params); break;
-    case DISPID_DOCUMENTCOMPLETE: DocumentComplete(params); break;
+    case DISPID_NAVIGATECOMPLETE2: PageEvent(params, false); break;
+    case DISPID_DOCUMENTCOMPLETE: PageEvent(params, true); break;
     case DISPID_NAVIGATEERROR: NavigateError(params); break;
     case DISPID_NEWWINDOW3: NewWindow(params); break;
     default: break;  // progress, status text, commands: nothing to do
@@ -184,27 +184,22 @@ void BrowserAdapter::BeforeNavigate(DISPPARAMS& params) {
   if (!policy_.AllowNavigation(*url, HoldFrame(frame))) SetArgBool(EventArg(params, kCancel), true);
 }
 
-void BrowserAdapter::NavigateComplete(DISPPARAMS& params) {
-  using namespace navigate_complete2;
-  IDispatch* frame = ArgDispatch(EventArg(params, kFrame));
-  const std::u16string url = ArgText(EventArg(params, kUrl)).value_or(u"");
-  if (IsErrorPageBlank(frame, url)) return;
-  // The windows' handler may end this view: look at a copy of the token after.
-  const auto alive = alive_.ref();
-  policy_.NavigateComplete(FrameOf(frame), IsPage(frame), url);
-  if (alive && after_page_event_) after_page_event_();
-}
-
-void BrowserAdapter::DocumentComplete(DISPPARAMS& params) {
-  using namespace navigate_complete2;
+void BrowserAdapter::PageEvent(DISPPARAMS& params, bool document_complete) {
+  using namespace navigate_complete2;  // DocumentComplete's arguments are the same
   IDispatch* frame = ArgDispatch(EventArg(params, kFrame));
   const std::u16string url = ArgText(EventArg(params, kUrl)).value_or(u"");
   if (IsErrorPageBlank(frame, url)) {
-    if (WriteDocument(control_->Document().Get(), error_.html)) error_.stage = ErrorPage::Stage::Shown;
+    // Ours, written once its blank document is there.
+    if (document_complete && WriteDocument(control_->Document().Get(), error_.html))
+      error_.stage = ErrorPage::Stage::Shown;
     return;
   }
+  // The windows' handler may end this view: look at a copy of the token after.
   const auto alive = alive_.ref();
-  policy_.DocumentComplete(FrameOf(frame), IsPage(frame), url);
+  if (document_complete)
+    policy_.DocumentComplete(FrameOf(frame), IsPage(frame), url);
+  else
+    policy_.NavigateComplete(FrameOf(frame), IsPage(frame), url);
   if (alive && after_page_event_) after_page_event_();
 }
 

@@ -95,8 +95,8 @@ class BrowserAdapter : public web::WebViewPeer, private web::NavigationEngine {
   // The error page's own blank document, which the windows never see.
   bool IsErrorPageBlank(IDispatch* frame, const std::u16string& url) const;
   void BeforeNavigate(DISPPARAMS& params);
-  void NavigateComplete(DISPPARAMS& params);
-  void DocumentComplete(DISPPARAMS& params);
+  // NavigateComplete2 (or DocumentComplete) of the page or a frame.
+  void PageEvent(DISPPARAMS& params, bool document_complete);
   void NavigateError(DISPPARAMS& params);
   void NewWindow(DISPPARAMS& params);
 
