@@ -22,6 +22,9 @@ ActiveXBrowser::ActiveXBrowser(SiteOwner& owner)
     // No script error dialogs for the player; the site writes them to the
     // debugger output instead.
     CheckHr(browser_->put_Silent(VARIANT_TRUE), "IWebBrowser2::put_Silent");
+    // A file dropped on the view would be opened in it, in place of the
+    // server list or the game.
+    CheckHr(browser_->put_RegisterAsDropTarget(VARIANT_FALSE), "IWebBrowser2::put_RegisterAsDropTarget");
     const auto points = object_.As<IConnectionPointContainer>();
     if (!points) CheckHr(E_NOINTERFACE, "IOleObject::QueryInterface(IConnectionPointContainer)");
     CheckHr(points->FindConnectionPoint(DIID_DWebBrowserEvents2, events_.Out()),

@@ -2,6 +2,7 @@
 
 #include "platform/win32/web_view_factory.h"
 #include "platform/win32/webview/browser_emulation.h"
+#include "platform/win32/webview/context_menu_rule.h"
 #include "platform/win32/window_handles.h"
 #include "toolkit/backend.h"
 
@@ -62,6 +63,10 @@ RECT Win32WebViewPeer::SiteRect() {
 
 void Win32WebViewPeer::HostResized(int, int) {
   if (control_) control_->Relayout();
+}
+
+bool Win32WebViewPeer::ShowsContextMenu(POINT screen) {
+  return FilterLetsContextMenuShow(Browser().PageHandle(), screen);
 }
 
 HWND Win32WebViewPeer::FocusTarget() const {

@@ -13,7 +13,10 @@
 //      document) are tagged with the page's handle as they appear, so that
 //      IsChild and the filters see the page inside the web view;
 //  [x] the newest document mode for this program, before the first control;
-//  [x] the control follows every change of the host's size.
+//  [x] the control follows every change of the host's size;
+//  [x] the document host: no 3D border, pages at one pixel to a screen
+//      pixel, no files dropped in, context menus as the windows' message
+//      filter decides (context_menu_rule.h), and F5 left to the windows.
 // Approximated:
 //  [~] the Visible property of the control is the host's visibility.
 #include <memory>
@@ -46,6 +49,7 @@ class Win32WebViewPeer final : public Win32WebViewPeerBase, public SiteOwner {
   HWND SiteWindow() override { return Host(); }
   RECT SiteRect() override;
   void OnBrowserEvent(DISPID id, DISPPARAMS& params) override { adapter_.OnBrowserEvent(id, params); }
+  bool ShowsContextMenu(POINT screen) override;
 
  private:
   void CreateControl();
