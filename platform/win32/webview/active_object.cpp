@@ -11,6 +11,9 @@ ActiveObject::ActiveObject(ComPtr<IOleInPlaceActiveObject> object, std::function
     : object_(std::move(object)), lookup_(std::move(lookup)) {}
 
 bool ActiveObject::TranslateAccelerator(const tk::Message& m) {
+  // F5 is the windows' reload key, and their rule decides it (no reload of a
+  // blank page): the control's own reload would come on top of theirs.
+  if (m.message == WM_KEYDOWN && m.wParam == VK_F5) return false;
   MSG msg{};
   msg.hwnd = lookup_ ? lookup_(m.hwnd) : nullptr;
   msg.message = m.message;

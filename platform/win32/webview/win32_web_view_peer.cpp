@@ -35,6 +35,10 @@ Win32WebViewPeer::~Win32WebViewPeer() {
 }
 
 std::optional<LRESULT> Win32WebViewPeer::HostMessage(UINT message, WPARAM, LPARAM) {
+  // The view takes the focus (FocusTarget sends it here until the control
+  // is UI-active): the control becomes UI-active and moves the focus into
+  // its page, whose keys and Tab then work before any click.
+  if (message == WM_SETFOCUS) UIActivateControl();
   if (message == WM_PAINT && !creation_asked_) {
     creation_asked_ = true;
     // The window's artwork first: the top-level window paints now if it has
@@ -53,6 +57,17 @@ void Win32WebViewPeer::CreateControl() {
   control_ = std::make_unique<ActiveXBrowser>(static_cast<SiteOwner&>(*this));
   TagPageWindows();
   adapter_.Attach(*control_);
+  // The focus came to the view before its control existed.
+  if (GetFocus() == Host()) UIActivateControl();
+}
+
+void Win32WebViewPeer::UIActivateControl() {
+  // The control moves the focus into its windows while it activates: the
+  // focus passing through the host meanwhile starts no second activation.
+  if (!control_ || ui_activating_) return;
+  ui_activating_ = true;
+  control_->UIActivate();
+  ui_activating_ = false;
 }
 
 RECT Win32WebViewPeer::SiteRect() {
@@ -70,7 +85,7 @@ bool Win32WebViewPeer::ShowsContextMenu(POINT screen) {
 }
 
 HWND Win32WebViewPeer::FocusTarget() const {
-  if (!control_) return Host();
+  if (!control_ || !control_->UIActive()) return Host();
   // The page's own window takes the keys once there is one.
   HWND deepest = control_->InPlaceWindow();
   if (deepest == nullptr) return Host();

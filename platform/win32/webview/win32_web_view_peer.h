@@ -14,6 +14,9 @@
 //      IsChild and the filters see the page inside the web view;
 //  [x] the newest document mode for this program, before the first control;
 //  [x] the control follows every change of the host's size;
+//  [x] the control is UI-active from the first time its view takes the
+//      focus, so that the keys handed to its accelerators work before any
+//      click into the page; the frame keeps the active object it hands over;
 //  [x] the document host: no 3D border, pages at one pixel to a screen
 //      pixel, no files dropped in, context menus as the windows' message
 //      filter decides (context_menu_rule.h), and F5 left to the windows.
@@ -53,12 +56,14 @@ class Win32WebViewPeer final : public Win32WebViewPeerBase, public SiteOwner {
 
  private:
   void CreateControl();
+  void UIActivateControl();
   void TagPageWindows();
   void UntagPageWindows();
 
   BrowserAdapter adapter_;
   std::unique_ptr<ActiveXBrowser> control_;
   bool creation_asked_ = false;
+  bool ui_activating_ = false;
   // Null once the peer is gone, for the creation step posted at first paint.
   std::shared_ptr<Win32WebViewPeer*> token_;
 };
