@@ -2,6 +2,10 @@
 // when it becomes UI-active, and the reload key, which is the game window's
 // alone.
 #include "tests/win32_webview/adapter_fixture.h"
+#include "platform/win32/webview/active_object.h"
+
+// The layer's TranslateAccelerator, which <windows.h> would rename.
+#undef TranslateAccelerator
 
 namespace quorvel::testing {
 namespace {
@@ -56,6 +60,31 @@ TEST(InPlaceFrame, KeepsTheActiveObjectTheControlHandsOverUntilItIsTakenBackOrTh
   frame->SetActiveObject(active.Get(), nullptr);
   EXPECT_FALSE(site->HoldsActiveObject());
   EXPECT_EQ(0, active.Held());
+}
+
+// The game window keeps the active object for the rest of the process; once
+// the control has closed, that object holds nothing of it and takes no key.
+TEST(ActiveObjectLeases, LetGoOfTheControlsObjectWhenTheControlCloses) {
+  FakeActiveObject control_object;
+  tk::win32::ActiveObjectLeases leases;
+  EXPECT_EQ(nullptr, leases.Lend(nullptr));
+  auto kept = leases.Lend(std::make_shared<tk::win32::ActiveObject>(
+      ComPtr<IOleInPlaceActiveObject>::Borrow(control_object.Get()), nullptr));
+  auto dropped = leases.Lend(std::make_shared<tk::win32::ActiveObject>(
+      ComPtr<IOleInPlaceActiveObject>::Borrow(control_object.Get()), nullptr));
+  ASSERT_TRUE(kept);
+  EXPECT_EQ(2, control_object.Held());
+  dropped.reset();
+  EXPECT_EQ(1, control_object.Held());
+
+  const tk::Message key{0, WM_KEYDOWN, 'A', 1};
+  kept->TranslateAccelerator(key);
+  EXPECT_EQ(std::vector<WPARAM>{'A'}, control_object.keys);
+
+  leases.EndAll();
+  EXPECT_EQ(0, control_object.Held()) << "the control's object is let go with the control";
+  EXPECT_FALSE(kept->TranslateAccelerator(key));
+  EXPECT_EQ(1u, control_object.keys.size());
 }
 
 // One reload per F5, by the game window's rule (none on a blank page): the

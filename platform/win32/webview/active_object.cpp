@@ -25,6 +25,21 @@ bool ActiveObject::TranslateAccelerator(const tk::Message& m) {
   return object_->TranslateAcceleratorW(&msg) == S_OK;
 }
 
+std::shared_ptr<web::InPlaceActiveObject> ActiveObjectLeases::Lend(std::shared_ptr<web::InPlaceActiveObject> object) {
+  if (!object) return nullptr;
+  // Leases the windows have dropped need no ending.
+  std::erase_if(leases_, [](const std::weak_ptr<Lease>& lease) { return lease.expired(); });
+  auto lease = std::make_shared<Lease>(std::move(object));
+  leases_.push_back(lease);
+  return lease;
+}
+
+void ActiveObjectLeases::EndAll() {
+  for (const auto& held : leases_)
+    if (auto lease = held.lock()) lease->End();
+  leases_.clear();
+}
+
 #pragma pop_macro("TranslateAccelerator")
 
 }  // namespace quorvel::tk::win32

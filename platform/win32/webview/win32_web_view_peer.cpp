@@ -30,6 +30,8 @@ Win32WebViewPeer::~Win32WebViewPeer() {
   *token_ = nullptr;
   adapter_.Detach();
   UntagPageWindows();
+  // Nothing the windows keep holds the control past its close.
+  active_objects_.EndAll();
   // The control goes before its window (the host, which the base destroys).
   control_.reset();
 }

@@ -17,6 +17,8 @@
 //  [x] the control is UI-active from the first time its view takes the
 //      focus, so that the keys handed to its accelerators work before any
 //      click into the page; the frame keeps the active object it hands over;
+//  [x] the active objects the windows hold (the game window's for the rest
+//      of the process) let go of the control when it closes;
 //  [x] the document host: no 3D border, pages at one pixel to a screen
 //      pixel, no files dropped in, context menus as the windows' message
 //      filter decides (context_menu_rule.h), and F5 left to the windows.
@@ -24,7 +26,11 @@
 //  [~] the Visible property of the control is the host's visibility.
 #include <memory>
 
+// Before <windows.h>, which would rename the layer's TranslateAccelerator.
+#include "toolkit/web_browser.h"
+
 #include "platform/win32/web_view_peer_base.h"
+#include "platform/win32/webview/active_object.h"
 #include "platform/win32/webview/activex_browser.h"
 #include "platform/win32/webview/browser_adapter.h"
 
@@ -39,7 +45,10 @@ class Win32WebViewPeer final : public Win32WebViewPeerBase, public SiteOwner {
   void Stop() override { adapter_.Stop(); }
   void Refresh() override { adapter_.Refresh(); }
   std::shared_ptr<web::Document> GetDocument() override { return adapter_.GetDocument(); }
-  std::shared_ptr<web::InPlaceActiveObject> GetApplication() override { return adapter_.GetApplication(); }
+  // A lease that lets go of the control's object when the control closes.
+  std::shared_ptr<web::InPlaceActiveObject> GetApplication() override {
+    return active_objects_.Lend(adapter_.GetApplication());
+  }
   std::u16string LocationURL() override { return adapter_.LocationURL(); }
   bool Busy() override { return adapter_.Busy(); }
   HWND FocusTarget() const override;
@@ -62,6 +71,7 @@ class Win32WebViewPeer final : public Win32WebViewPeerBase, public SiteOwner {
 
   BrowserAdapter adapter_;
   std::unique_ptr<ActiveXBrowser> control_;
+  ActiveObjectLeases active_objects_;
   bool creation_asked_ = false;
   bool ui_activating_ = false;
   // Null once the peer is gone, for the creation step posted at first paint.
