@@ -8,6 +8,11 @@
 //  [x] the control is created after the host's first paint, so that the
 //      window's artwork is on screen first; what is asked for before then
 //      waits in order;
+//  [x] the view shows the artwork's dark colour, never the control's white,
+//      until the control has a page: its windows stay hidden until the
+//      first navigate-complete of a page other than the blank one, or the
+//      first document-complete (by when the windows have dressed a blank
+//      page, or the error page has been written into it);
 //  [x] the control's inner windows ("Shell Embedding", "Shell DocObject
 //      View", "Internet Explorer_Server", the last two only after the first
 //      document) are tagged with the page's handle as they appear, so that
@@ -60,12 +65,15 @@ class Win32WebViewPeer final : public Win32WebViewPeerBase, public SiteOwner {
   // --- SiteOwner ---
   HWND SiteWindow() override { return Host(); }
   RECT SiteRect() override;
-  void OnBrowserEvent(DISPID id, DISPPARAMS& params) override { adapter_.OnBrowserEvent(id, params); }
+  void OnBrowserEvent(DISPID id, DISPPARAMS& params) override;
   bool ShowsContextMenu(POINT screen) override;
 
  private:
   void CreateControl();
   void UIActivateControl();
+  // Shows the control's windows, which are kept out of sight (the host's
+  // dark colour shows) until the control has a page to draw.
+  void RevealControl();
   void TagPageWindows();
   void UntagPageWindows();
 
@@ -74,6 +82,7 @@ class Win32WebViewPeer final : public Win32WebViewPeerBase, public SiteOwner {
   ActiveObjectLeases active_objects_;
   bool creation_asked_ = false;
   bool ui_activating_ = false;
+  bool revealed_ = false;
   // Null once the peer is gone, for the creation step posted at first paint.
   std::shared_ptr<Win32WebViewPeer*> token_;
 };
