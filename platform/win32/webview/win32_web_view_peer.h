@@ -20,15 +20,18 @@
 //  [x] the newest document mode for this program, before the first control;
 //  [x] the control follows every change of the host's size;
 //  [x] the control is UI-active from the first time its view takes the
-//      focus, so that the keys handed to its accelerators work before any
-//      click into the page; the frame keeps the active object it hands over;
+//      focus (or from when it shows, if that was later), so that the keys
+//      handed to its accelerators work before any click into the page; the
+//      frame keeps the active object it hands over;
 //  [x] the active objects the windows hold (the game window's for the rest
 //      of the process) let go of the control when it closes;
 //  [x] the document host: no 3D border, pages at one pixel to a screen
 //      pixel, no files dropped in, context menus as the windows' message
 //      filter decides (context_menu_rule.h), and F5 left to the windows.
 // Approximated:
-//  [~] the Visible property of the control is the host's visibility.
+//  [~] the Visible property of the control is the host's visibility;
+//  [~] the frame does not tell the active object of its window's activation
+//      (OnFrameWindowActivate): the control keeps its own caret and focus.
 #include <memory>
 
 // Before <windows.h>, which would rename the layer's TranslateAccelerator.
