@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
 # Checks the C++ sources against .clang-format, then builds the launcher and
 # runs every test: g++ and clang builds (warnings are errors), the
-# AddressSanitizer/UndefinedBehaviorSanitizer and ThreadSanitizer builds, the
+# AddressSanitizer/UndefinedBehaviorSanitizer build (the GTK launcher and its
+# tests on a private X display included), the ThreadSanitizer build, the
 # 32-bit Windows build with its tests under Wine, a bounded fuzz run, and the
 # demo site's tests.
 set -euo pipefail
