@@ -1174,7 +1174,8 @@ def make_buttonarea():
     put(rgb, plate, pm)
     bevel(rgb, pm, width=2, strength=0.9)
     edge = sub(pm, shift(pm, 2, 0))
-    put(rgb, gold_image((W, TB_H), 0, TB_H, "gold"), mul(edge, poly_mask((W, TB_H), [(0, 0), (W, 0), (W, 50), (0, 50)])))
+    band = poly_mask((W, TB_H), [(0, 0), (W, 0), (W, 50), (0, 50)])
+    put(rgb, gold_image((W, TB_H), 0, TB_H, "gold"), mul(edge, band))
     # recessed slot behind the text buttons
     slot = rrect_mask((W, TB_H), (64, 19, 296, 45), 5)
     put(rgb, (140, 100, 50), dilate(slot, 1), 0.7)
