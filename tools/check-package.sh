@@ -5,9 +5,10 @@
 # on this system), installs it into a fresh root with dpkg --root, runs the
 # installed program's --version there, removes the package again and checks
 # that nothing is left behind. The Windows installer and the portable zip
-# (when package.sh built them here): the zip holds the executable alone, and
-# packaging/windows/check_installer.py installs, starts and uninstalls the
-# launcher under Wine.
+# (when package.sh built them here, signed with a throwaway certificate of
+# this check's own): the signatures verify, the zip holds the executable
+# alone, and packaging/windows/check_installer.py installs, starts and
+# uninstalls the launcher under Wine.
 #
 #   ./tools/check-package.sh [--deb FILE] [-- package.sh arguments...]
 #
@@ -35,7 +36,17 @@ fail() { echo "FAIL: $*" >&2; failures=$((failures + 1)); }
 pass() { echo "ok: $*"; }
 
 if [ -z "$deb" ]; then
-  ./tools/package.sh --out "$work/out" "${package_args[@]}"
+  # A code-signing certificate made for this run, its key's password in a
+  # file as a publisher's would be.
+  signing=$work/signing
+  mkdir -p "$signing"
+  head -c 24 /dev/urandom | base64 >"$signing/password"
+  openssl req -x509 -newkey rsa:2048 -nodes -subj "/CN=Quorvel package check" -days 2 \
+    -addext extendedKeyUsage=codeSigning -keyout "$signing/key.pem" -out "$signing/certificate.pem" 2>/dev/null
+  openssl pkcs12 -export -in "$signing/certificate.pem" -inkey "$signing/key.pem" \
+    -passout "file:$signing/password" -out "$signing/certificate.p12"
+  ./tools/package.sh --out "$work/out" --certificate "$signing/certificate.p12" \
+    --certificate-password-file "$signing/password" "${package_args[@]}"
   deb=$(find "$work/out" -name 'quorvel_*_amd64.deb')
 fi
 [ -f "$deb" ] || { echo "check-package.sh: no package at '$deb'" >&2; exit 1; }
@@ -183,9 +194,16 @@ if [ -d "$work/out" ]; then
   else
     fail "no portable zip holding quorvel.exe alone at $(basename "$zip")"
   fi
+  if [ -f "$zip" ]; then
+    python3 -c 'import sys, zipfile; zipfile.ZipFile(sys.argv[1]).extract("quorvel.exe", sys.argv[2])' "$zip" "$work/zip"
+    osslsigncode verify -CAfile "$signing/certificate.pem" -in "$work/zip/quorvel.exe" >"$work/verify" 2>&1 &&
+      grep -q "Signature verification: ok" "$work/verify" && pass "quorvel.exe in the zip is signed" ||
+      fail "quorvel.exe in the zip is not signed: $(tail -3 "$work/verify")"
+  fi
   if [ -f "$setup" ]; then
     echo "=== $setup ($(stat -c %s "$setup") bytes)"
-    python3 packaging/windows/check_installer.py "$setup" --version "$version" --publisher "$publisher" &&
+    python3 packaging/windows/check_installer.py "$setup" --version "$version" --publisher "$publisher" \
+      --ca "$signing/certificate.pem" &&
       pass "Windows installer under Wine" || fail "Windows installer under Wine"
   else
     fail "no Windows installer at $(basename "$setup")"
