@@ -1,10 +1,12 @@
 #!/usr/bin/env bash
 # CI check of the packages. The Debian package: builds it with
-# tools/package.sh (or takes the one given), checks its contents and metadata (lintian, the desktop
-# entry, the AppStream data, dependencies found by dpkg-shlibdeps and present
-# on this system), installs it into a fresh root with dpkg --root, runs the
-# installed program's --version there, removes the package again and checks
-# that nothing is left behind. The Windows installer and the portable zip
+# tools/package.sh (or takes the one given), checks its contents and metadata
+# (lintian, the desktop entry, the AppStream data, dependencies found by
+# dpkg-shlibdeps and present on this system), the hardening of every ELF
+# file in it (readelf) and that nothing in it names the build tree, installs
+# it into a fresh root with dpkg --root, runs the installed program's
+# --version there and checks that it ignores the engine's tuning switches,
+# removes the package again and checks that nothing is left behind. The Windows installer and the portable zip
 # (when package.sh built them here, signed with a throwaway certificate of
 # this check's own): the signatures verify, the zip holds the executable
 # alone, and packaging/windows/check_installer.py installs, starts and
@@ -107,6 +109,41 @@ for page in quorvel quorvel-cmd; do
   [ -z "$warnings" ] && pass "manual page $page renders without warnings" || fail "manual page $page: $warnings"
 done
 
+# --- every shipped ELF file hardened as Debian's build flags make the
+# programs: full RELRO (RELRO and bind-now), a stack that is not executable,
+# stack protection and fortified calls; programs position-independent
+elf_files=()
+while IFS= read -r -d '' file; do
+  [ "$(head -c 4 "$file" | od -An -tx1 | tr -d ' ')" = 7f454c46 ] && elf_files+=("$file")
+done < <(find "$u" -type f -print0 | sort -z)
+[ ${#elf_files[@]} -ge 3 ] || fail "only ${#elf_files[@]} ELF files in the package"
+for file in "${elf_files[@]}"; do
+  name=${file#"$u"/}
+  headers=$(readelf -lW "$file")
+  dynamic=$(readelf -dW "$file")
+  symbols=$(readelf --dyn-syms -W "$file")
+  missing=()
+  grep -q GNU_RELRO <<<"$headers" || missing+=(relro)
+  grep -Eq '\(FLAGS\).*BIND_NOW|\(FLAGS_1\).*NOW' <<<"$dynamic" || missing+=(bind-now)
+  grep GNU_STACK <<<"$headers" | grep -qv RWE || missing+=(non-executable-stack)
+  grep -q __stack_chk_fail <<<"$symbols" || missing+=(stack-protector)
+  grep -Eq '__[a-z0-9_]+_chk\b' <<<"$symbols" || missing+=(fortify)
+  if grep -q INTERP <<<"$headers"; then
+    grep -Eq '\(FLAGS_1\).*PIE' <<<"$dynamic" || missing+=(pie)
+  fi
+  [ ${#missing[@]} -eq 0 ] && pass "$name: hardened" || fail "$name lacks: ${missing[*]}"
+done
+
+# --- nothing read from a build folder: no shipped file names the tree it
+# was built in, the program looks for its artwork where the package puts it,
+# and it ignores the web engine's tuning switches
+leaking=$(grep -rlF "$(pwd)" "$u" || true)
+[ -z "$leaking" ] && pass "no shipped file names the build tree" ||
+  fail "these name the build tree $(pwd): ${leaking//$u\//}"
+grep -qF /usr/share/quorvel/assets "$u/usr/lib/quorvel/quorvel.bin" && [ -d "$u/usr/share/quorvel/assets" ] &&
+  pass "the program looks for its artwork in /usr/share/quorvel/assets, where the package puts it" ||
+  fail "the program does not look for its artwork in the package's /usr/share/quorvel/assets"
+
 # --- dependencies: computed (the GTK and WebKit libraries the program links
 # appear), and each satisfied by a package installed here
 depends=$(dpkg-deb -f "$deb" Depends)
@@ -166,6 +203,13 @@ if shown=$(env -u DISPLAY -u WAYLAND_DISPLAY timeout 20 "$root/usr/bin/quorvel" 
 else
   fail "installed quorvel --version failed: $(cat "$work/stderr")"
 fi
+# A player's launcher takes no engine settings from the environment (one
+# would turn off the web process's sandbox); without a display it stops
+# right after reading them.
+env -u DISPLAY -u WAYLAND_DISPLAY QUORVEL_WEBKIT_TUNING=sandbox=off,no-such-setting \
+  timeout 20 "$root/usr/bin/quorvel" >/dev/null 2>"$work/stderr" || true
+grep -q QUORVEL_WEBKIT_TUNING "$work/stderr" && fail "the installed quorvel reads QUORVEL_WEBKIT_TUNING" ||
+  pass "the installed quorvel ignores QUORVEL_WEBKIT_TUNING"
 timeout 20 "$root/usr/bin/quorvel-cmd" --help >/dev/null && pass "installed quorvel-cmd --help" ||
   fail "installed quorvel-cmd --help"
 

@@ -105,10 +105,13 @@ package_debian() {
   cxxflags=$(dpkg-buildflags --get CXXFLAGS)
   ldflags=$(dpkg-buildflags --get LDFLAGS)
   # -fno-ident: no compiler banner in the programs' .comment sections, which
-  # a stripped Debian binary should not carry.
+  # a stripped Debian binary should not carry. The linker's hardening goes
+  # to the web engine module as well as to the programs. Installed under
+  # /usr, where the program looks for its artwork.
   cmake -S . -B "$build" -DCMAKE_BUILD_TYPE=RelWithDebInfo -DCMAKE_CXX_COMPILER=g++ \
-    -DQUORVEL_TOOLKIT_GTK=ON "${common_settings[@]}" \
-    -DCMAKE_CXX_FLAGS="$cppflags $cxxflags -fno-ident" -DCMAKE_EXE_LINKER_FLAGS="$ldflags" >/dev/null
+    -DQUORVEL_TOOLKIT_GTK=ON "${common_settings[@]}" -DCMAKE_INSTALL_PREFIX=/usr \
+    -DCMAKE_CXX_FLAGS="$cppflags $cxxflags -fno-ident" -DCMAKE_EXE_LINKER_FLAGS="$ldflags" \
+    -DCMAKE_MODULE_LINKER_FLAGS="$ldflags" -DCMAKE_SHARED_LINKER_FLAGS="$ldflags" >/dev/null
   cmake --build "$build" -j "$jobs"
   (cd "$build" && cpack -G DEB -B "$build/cpack" >/dev/null)
   local deb
