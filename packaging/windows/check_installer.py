@@ -180,7 +180,8 @@ class Installation:
         self.folder = user / "AppData" / "Local" / "Programs" / "Quorvel"
         self.program = self.folder / "quorvel.exe"
         self.uninstaller = self.folder / "uninstall.exe"
-        self.menu_entry = user / "AppData" / "Roaming" / "Microsoft" / "Windows" / "Start Menu" / "Programs" / "Quorvel.lnk"
+        programs_menu = user / "AppData" / "Roaming" / "Microsoft" / "Windows" / "Start Menu" / "Programs"
+        self.menu_entry = programs_menu / "Quorvel.lnk"
         self.desktop_shortcut = user / "Desktop" / "quorvel.lnk"
 
     def install(self, display=None):
