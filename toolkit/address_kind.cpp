@@ -6,15 +6,17 @@
 namespace quorvel::web {
 namespace {
 
-constexpr std::array<std::u16string_view, 8> kPageSchemes = {u"http", u"https",      u"about", u"data",
-                                                             u"blob", u"javascript", u"file",  u"res"};
+constexpr std::array<std::u16string_view, 7> kPageSchemes = {u"http", u"https",      u"about", u"data",
+                                                             u"blob", u"javascript", u"res"};
 
 // Handlers that run a program, a script or a search over local files for
 // what the address says, or open a document with its macros: a page must
-// not reach them, whatever the player answers.
+// not reach them, whatever the player answers. A local file (file:) is one
+// of them: the Windows control hands a program it is asked to show to the
+// shell to run.
 constexpr std::u16string_view kCodeSchemes[] = {
-    u"search-ms", u"search",  u"its",   u"mk",  u"hcp", u"help", u"ghelp",
-    u"vbscript",  u"jscript", u"shell", u"smb", u"nfs", u"jar",
+    u"file",  u"search-ms", u"search",  u"its",   u"mk",  u"hcp", u"help",
+    u"ghelp", u"vbscript",  u"jscript", u"shell", u"smb", u"nfs", u"jar",
 };
 // Every "ms-" scheme is one of Windows' own handlers (ms-msdt:, ms-officecmd:,
 // ms-appinstaller:, the Office documents' ms-word: and the like).

@@ -8,9 +8,9 @@
 namespace quorvel::web {
 
 enum class AddressKind {
-  // The engine loads it: http, https, about, data, blob, javascript, file
-  // and res (the Windows control's own pages). Only http and https ever
-  // leave the view, to the default browser.
+  // The engine loads it: http, https, about, data, blob, javascript and res
+  // (the Windows control's own pages). Only http and https ever leave the
+  // view, to the default browser.
   Page,
   // "client:", the launcher's own links: reported to the windows exactly
   // as written, never loaded, never handed to another program.
@@ -19,7 +19,7 @@ enum class AddressKind {
   // opened by the desktop's handler after the player agrees.
   OtherProgram,
   // Not an address (no scheme, a drive letter), or a scheme whose handler
-  // runs code or opens files by design (ms-msdt:, search-ms:, ...).
+  // runs code or opens files by design (file:, ms-msdt:, search-ms:, ...).
   Refused,
 };
 

@@ -48,9 +48,14 @@ class WebViewTest : public ::testing::Test {
   GtkWebViewPeer& Peer() { return dynamic_cast<GtkWebViewPeer&>(*browser.Peer()); }
   WebKitWebView* View() { return Peer().EngineWidget() ? WEBKIT_WEB_VIEW(Peer().EngineWidget()) : nullptr; }
 
-  // Loads `html` from a file and waits for its document to complete.
+  // The address of `html`, served at "/name" by the test's web server.
+  std::string Page(const std::string& name, const std::string& html) {
+    pages.Serve("/" + name, html);
+    return pages.Url("/" + name);
+  }
+  // Loads `html` from the test's web server and waits for its document to complete.
   std::string Load(const std::string& name, const std::string& html) {
-    std::string url = "file://" + WriteFile(name, html);
+    const std::string url = Page(name, html);
     completed.clear();
     browser.Navigate(FromUtf8(url));
     EXPECT_TRUE(PumpUntil([&] { return Completed(url); }, 10000)) << url;
@@ -123,6 +128,7 @@ class WebViewTest : public ::testing::Test {
   int PageX(int x) const { return 50 + 10 - 2 + x; }
   int PageY(int y) const { return 50 + 10 - 2 + y; }
 
+  LocalHttpServer pages;  // the tests' pages: a web page may not open a local file
   Form form;
   Panel panel{&form};
   web::WebBrowser browser{&panel};
@@ -166,7 +172,7 @@ TEST_F(WebViewTest, BlankPageCompletesAndWhatFollowsItStillLoads) {
   };
   navigated.clear();
   completed.clear();
-  const std::string next = "file://" + WriteFile("next.html", "<title>next</title><p>next</p>");
+  const std::string next = Page("next.html", "<title>next</title><p>next</p>");
   browser.Navigate(u"about:blank");
   browser.Navigate(FromUtf8(next));
   EXPECT_TRUE(PumpUntil([&] { return Completed(next); }, 10000));
@@ -183,14 +189,14 @@ TEST_F(WebViewTest, StopRightAfterABlankPageStillBlanksThePage) {
   ASSERT_EQ(Evaluate("typeof alive"), "number");
   completed.clear();
   browser.Navigate(u"about:blank");
-  browser.Navigate(FromUtf8("file://" + WriteFile("queued.html", "<title>queued</title>")));
+  browser.Navigate(FromUtf8(Page("queued.html", "<title>queued</title>")));
   browser.Stop();
   EXPECT_TRUE(PumpUntil([&] { return Completed("about:blank"); }));
   EXPECT_EQ(Evaluate("typeof alive"), "undefined");
   EXPECT_EQ(ToUtf8(browser.LocationURL()), "about:blank");
   // A page asked for now is the sentinel: what was queued behind the blank
   // page would have been loaded before it.
-  const std::string after = "file://" + WriteFile("after.html", "<title>after</title>");
+  const std::string after = Page("after.html", "<title>after</title>");
   browser.Navigate(FromUtf8(after));
   EXPECT_TRUE(PumpUntil([&] { return Completed(after); }, 10000));
   EXPECT_EQ(completed, (std::vector<std::string>{"about:blank", after}));
@@ -456,8 +462,7 @@ TEST_F(WebViewTest, ViewOfAWindowShownWithANavigationAppearsOnlyWithItsPage) {
                    }),
                    &watch);
 
-  const std::string page =
-      "file://" + WriteFile("game.html", "<title>game</title><body style='background:#204060'>game</body>");
+  const std::string page = Page("game.html", "<title>game</title><body style='background:#204060'>game</body>");
   game.Show();
   game_browser.Navigate(FromUtf8(page));
   EXPECT_TRUE(PumpUntil(

@@ -108,7 +108,7 @@ TEST_F(NavigationPolicyTest, EachAddressThroughEachWayIntoTheView) {
        {O::Load, O::Load, O::Load, O::Report, O::ErrorPage}},
       {u"javascript:fetch('/steal?'+document.cookie)", {O::Load, O::Load, O::Load, O::Refuse, O::ErrorPage}},
       {u"data:text/html,<script>alert(1)</script>", {O::Load, O::Load, O::Load, O::Refuse, O::ErrorPage}},
-      {u"file:///etc/passwd", {O::Load, O::Load, O::Load, O::Refuse, O::ErrorPage}},
+      {u"file:///C:/Windows/System32/calc.exe", {O::Refuse, O::Refuse, O::Refuse, O::Refuse, O::ErrorPage}},
       {u"about:srcdoc", {O::Load, O::Load, O::Load, O::Refuse, O::Nothing}},
       {u"client://loadgame|http://play.example/playgame_1.html",
        {O::Report, O::Report, O::Report, O::Report, O::Report}},
