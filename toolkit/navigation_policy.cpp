@@ -43,8 +43,8 @@ NavigationPolicy::Route NavigationPolicy::RouteOf(std::u16string_view url) const
     case AddressKind::OtherProgram:
     case AddressKind::Refused: break;
   }
-  // What the owner's launch routing takes, whatever comes before its
-  // "lient://loadgame|".
+  // What the owner's launch routing takes, though not under the launcher's
+  // own scheme (the routing looks for its text anywhere in the address).
   if (browser_.IsLaunchAddress && browser_.IsLaunchAddress(std::u16string(url))) return Route::Report;
   return KindOf(url) == AddressKind::OtherProgram ? Route::Ask : Route::Refuse;
 }
