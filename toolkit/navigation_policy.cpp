@@ -86,6 +86,7 @@ void NavigationPolicy::LoadInEngine(const std::u16string& url) {
   // Set before the call: an engine may complete a blank page inside it.
   blank_in_flight_ = url == kBlank;
   if (blank_in_flight_) {
+    ++blanks_asked_;
     if (!blank_timer_) {
       blank_timer_ = std::make_unique<tk::Timer>();
       blank_timer_->SetEnabled(false);
@@ -171,7 +172,11 @@ void NavigationPolicy::NewWindow(std::u16string_view url) {
 FailureOutcome NavigationPolicy::PageFailed(std::u16string_view url, NavigationFailure failure) {
   // A blank page that fails still lets what waits for it go (from the
   // loop: the engine's failure is still being raised).
-  if (blank_in_flight_ && url == kBlank) Later([](NavigationPolicy& self) { self.BlankDone(); });
+  if (blank_in_flight_ && url == kBlank) {
+    Later([blank = blanks_asked_](NavigationPolicy& self) {
+      if (self.blank_in_flight_ && self.blanks_asked_ == blank) self.BlankDone();
+    });
+  }
   if (url.empty()) return FailureOutcome::EngineShows;
   switch (RouteOf(url)) {
     case Route::Report:  // a server's redirect to a launcher link

@@ -130,6 +130,7 @@ class NavigationPolicy {
   std::optional<std::u16string> deferred_;
   // A blank page asked for and not yet completed, and what waits for it.
   bool blank_in_flight_ = false;
+  unsigned blanks_asked_ = 0;  // of the engine, so far
   std::optional<std::u16string> waiting_;
   std::unique_ptr<tk::Timer> blank_timer_;
   std::u16string failed_url_;

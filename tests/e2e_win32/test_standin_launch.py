@@ -5,7 +5,7 @@ it. The test build's second quorvel.exe (app/standin/) runs the stand-in
 engine instead, which completes each page at once and draws its links:
 "jumpto" brings a server list of the test's own into the entry view, a
 click on its launch link hands the game over, and the game window opens on
-the game page, fetched, with the page's title.
+the game page, which is fetched.
 
 Usage: test_standin_launch.py --quorvel EXE --repo DIR --output DIR
 """
@@ -21,7 +21,7 @@ import unittest
 sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
 sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "e2e"))
 import desktop  # noqa: E402
-import test_launcher_win32 as win32  # noqa: E402  (its launcher, page server and window helpers)
+import test_launcher_win32 as win32  # noqa: E402  (its launcher and window helpers)
 
 # Where the stand-in draws the first link, in its page window
 # (platform/win32/standin/standin_web_view.h), and where the entry window's
@@ -71,8 +71,9 @@ class StandInLaunchTest(unittest.TestCase):
         self.prefix = os.path.join(self.wine, "home", ".wine")
         self.pages = Pages()
         self.addCleanup(self.pages.end)
+        launch = "client://loadgame|" + self.pages.url("/game.html")
         self.pages.pages = {
-            "/list.html": "<title>servers</title><a href=\"client://loadgame|%s\">play</a>" % self.pages.url("/game.html"),
+            "/list.html": "<title>servers</title><a href=\"%s\">play</a>" % launch,
             "/game.html": "<title>\u7b2c\u4e00\u533a</title><p>game</p>",
         }
 

@@ -55,7 +55,7 @@ class WebViewTest : public ::testing::Test {
   }
   // Loads `html` from the test's web server and waits for its document to complete.
   std::string Load(const std::string& name, const std::string& html) {
-    const std::string url = Page(name, html);
+    std::string url = Page(name, html);
     completed.clear();
     browser.Navigate(FromUtf8(url));
     EXPECT_TRUE(PumpUntil([&] { return Completed(url); }, 10000)) << url;
