@@ -17,16 +17,6 @@ namespace quorvel::tk::headless {
 
 // ---- peers -------------------------------------------------------------------
 
-class HeadlessBackend::FormPeerImpl : public FormPeer {
- public:
-  FormPeerImpl(HeadlessBackend& backend, Form& form) : backend_(backend), form_(form) {}
-  void BeginDrag(LResult hit) override { backend_.drags_[&form_].push_back(hit); }
-
- private:
-  HeadlessBackend& backend_;
-  Form& form_;
-};
-
 class HeadlessBackend::GraphicPeerImpl : public GraphicPeer {
  public:
   GraphicPeerImpl(HeadlessBackend& backend, GraphicControl& control) : backend_(backend), control_(control) {}
@@ -88,7 +78,10 @@ HeadlessBackend::~HeadlessBackend() = default;
 
 std::unique_ptr<ControlPeer> HeadlessBackend::CreatePeer(Control& control) {
   switch (control.Kind()) {
-    case ControlKind::Form: return std::make_unique<FormPeerImpl>(*this, static_cast<Form&>(control));
+    case ControlKind::Form: {
+      auto& form = static_cast<Form&>(control);
+      return std::make_unique<HeadlessFormPeer>(form, windows_[&form]);
+    }
     case ControlKind::Graphic: return std::make_unique<GraphicPeerImpl>(*this, static_cast<GraphicControl&>(control));
     case ControlKind::WebView: return std::make_unique<HeadlessWebView>(static_cast<web::WebBrowser&>(control));
     default: return nullptr;  // the model holds everything these show
@@ -227,9 +220,28 @@ std::vector<Balloon> HeadlessBackend::Balloons(const TrayIcon& icon) const {
   return it == balloons_.end() ? std::vector<Balloon>{} : it->second;
 }
 
-std::vector<LResult> HeadlessBackend::Drags(const Form& form) const {
-  const auto it = drags_.find(&form);
-  return it == drags_.end() ? std::vector<LResult>{} : it->second;
+std::vector<LResult> HeadlessBackend::Drags(const Form& form) const { return WindowOf(form).drags; }
+
+const HeadlessWindow& HeadlessBackend::WindowOf(const Form& form) const {
+  static const HeadlessWindow none;
+  const auto it = windows_.find(&form);
+  return it == windows_.end() ? none : it->second;
+}
+
+namespace {
+HeadlessFormPeer& PeerOf(Form& form) { return dynamic_cast<HeadlessFormPeer&>(*form.Peer()); }
+}  // namespace
+
+void HeadlessBackend::PlatformMoves(Form& form, const Rect& bounds) {
+  RunGuarded([&] { PeerOf(form).MoveByPlatform(bounds); });
+}
+
+void HeadlessBackend::PlatformSetsState(Form& form, WindowState state) {
+  RunGuarded([&] { PeerOf(form).SetStateByPlatform(state); });
+}
+
+void HeadlessBackend::PlatformCloses(Form& form) {
+  RunGuarded([&] { PeerOf(form).CloseByPlatform(); });
 }
 
 // ---- input -------------------------------------------------------------------

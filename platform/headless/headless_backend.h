@@ -16,6 +16,7 @@
 #include "toolkit/controls.h"
 #include "toolkit/timer.h"
 #include "toolkit/tray_icon.h"
+#include "platform/headless/headless_form_peer.h"
 #include "platform/headless/headless_shell.h"
 #include "platform/headless/headless_web_view.h"
 
@@ -93,6 +94,12 @@ class HeadlessBackend : public Backend {
   // Repaints a windowless control (the whole of it, or `clip`).
   void Repaint(GraphicControl& control, std::optional<Rect> clip = std::nullopt);
 
+  // What a window manager does to a form's window: moves or sizes it,
+  // minimises, maximises or restores it, closes it.
+  void PlatformMoves(Form& form, const Rect& bounds);
+  void PlatformSetsState(Form& form, WindowState state);
+  void PlatformCloses(Form& form);
+
   // A notification area appears (true) or goes away (false); there is one
   // at the start.
   void SetTrayHostAvailable(bool available);
@@ -108,6 +115,8 @@ class HeadlessBackend : public Backend {
   std::vector<std::u16string> DebugLines() const;
   // Drags started on a form's frame: the hit-test codes.
   std::vector<LResult> Drags(const Form& form) const;
+  // What a form's window was last told.
+  const HeadlessWindow& WindowOf(const Form& form) const;
   // The windowed control a screen point of `form` lands on.
   WinControl* WindowAt(Form& form, int screen_x, int screen_y);
 
@@ -131,11 +140,9 @@ class HeadlessBackend : public Backend {
   void RunGuarded(const std::function<void()>& action);
 
  private:
-  class FormPeerImpl;
   class GraphicPeerImpl;
   class TimerPeerImpl;
   class TrayPeerImpl;
-  friend class FormPeerImpl;
   friend class GraphicPeerImpl;
   friend class TimerPeerImpl;
   friend class TrayPeerImpl;
@@ -154,7 +161,7 @@ class HeadlessBackend : public Backend {
   bool tray_host_available_ = true;
   std::map<const Control*, Drawing> drawings_;
   std::map<const TrayIcon*, std::vector<Balloon>> balloons_;
-  std::map<const Form*, std::vector<LResult>> drags_;
+  std::map<const Form*, HeadlessWindow> windows_;
 };
 
 }  // namespace quorvel::tk::headless
