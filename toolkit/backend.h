@@ -44,9 +44,10 @@ class Backend {
 
   // Keyboard state of the message being handled: negative when `vk` is down.
   virtual short GetKeyState(int vk) = 0;
-  // The dialog keyboard step for `dialog` and the windows inside it: true
-  // when it took (and dispatched) the message.
-  virtual bool IsDialogMessage(WindowHandle dialog, Message& msg) = 0;
+  // The dialog keyboard step for a message meant for `dialog` or a window
+  // inside it (tk::IsDialogMessage checks that first): true when it took
+  // (and dispatched) the message.
+  virtual bool DialogStep(WindowHandle dialog, Message& msg) = 0;
   virtual void ReleaseCapture() = 0;
 
   // A modal Yes/No question; returns IDYES or IDNO.

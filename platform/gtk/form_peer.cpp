@@ -118,12 +118,9 @@ void GtkFormPeer::ShowWindow() {
   if (form_.GetWindowState() != WindowState::Normal) ApplyWindowState();
 }
 
-void GtkFormPeer::RepaintWindow() {
-  gtk_widget_queue_draw(surface_.Layout());
-  ContentChanged();
-}
+void GtkFormPeer::RepaintWindow() { gtk_widget_queue_draw(surface_.Layout()); }
 
-void GtkFormPeer::ContentChanged() {
+void GtkFormPeer::QueueShapeUpdate() {
   if (!form_.TransparentColor() || shape_idle_ != 0 || !gtk_widget_get_realized(window_)) return;
   shape_idle_ = g_idle_add_full(
       G_PRIORITY_HIGH_IDLE,
@@ -147,7 +144,8 @@ void GtkFormPeer::ApplyShape() {
   }
   cairo_surface_t* image = cairo_image_surface_create(CAIRO_FORMAT_ARGB32, form_.Width(), form_.Height());
   cairo_t* cr = cairo_create(image);
-  RenderWindow(cr, form_, form_.TransparentColorValue());
+  CairoCanvas canvas(cr, false);
+  PaintWindowForShape(canvas, form_, form_.TransparentColorValue());
   cairo_destroy(cr);
   cairo_region_t* region = KeyedShape(image, form_.TransparentColorValue());
   cairo_surface_destroy(image);

@@ -2,19 +2,19 @@
 // A form as an undecorated top-level GtkWindow holding its surface.
 #include <gtk/gtk.h>
 
-#include "toolkit/native_form_peer.h"
+#include "toolkit/window_peers.h"
 #include "platform/gtk/surface.h"
 
 namespace quorvel::tk::gtk {
 
-class GtkFormPeer : public NativeFormPeer, public SurfaceHolder {
+class GtkFormPeer : public NativeFormPeer {
  public:
   explicit GtkFormPeer(Form& form);
   ~GtkFormPeer() override;
 
   void BeginDrag(LResult hit) override;
   Surface& GetSurface() override { return surface_; }
-  void ContentChanged() override;
+  void QueueShapeUpdate() override;
 
   GtkWindow* Window() const { return GTK_WINDOW(window_); }
   // Cuts the colour key out of the window now (when it has one).

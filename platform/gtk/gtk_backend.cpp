@@ -52,7 +52,7 @@ std::unique_ptr<ControlPeer> GtkBackend::CreatePeer(Control& control) {
     case ControlKind::Form: return std::make_unique<GtkFormPeer>(static_cast<Form&>(control));
     case ControlKind::Panel: return std::make_unique<GtkPanelPeer>(static_cast<Panel&>(control));
     case ControlKind::Image: return std::make_unique<ImagePeer>(static_cast<Image&>(control));
-    case ControlKind::Label: return std::make_unique<LabelPeer>(static_cast<Label&>(control));
+    case ControlKind::Label: return std::make_unique<GtkLabelPeer>(static_cast<Label&>(control));
     case ControlKind::Edit: return std::make_unique<GtkEditPeer>(static_cast<Edit&>(control));
     case ControlKind::Button: return std::make_unique<GtkButtonPeer>(static_cast<Button&>(control));
     case ControlKind::Graphic: return std::make_unique<GraphicControlPeer>(static_cast<GraphicControl&>(control));
@@ -111,7 +111,7 @@ void GtkBackend::ExitProcess(int code) {
 
 short GtkBackend::GetKeyState(int vk) { return KeyState(vk); }
 
-bool GtkBackend::IsDialogMessage(WindowHandle dialog, Message& msg) { return DialogStep(dialog, msg); }
+bool GtkBackend::DialogStep(WindowHandle, Message&) { return gtk::DialogStep(); }
 
 void GtkBackend::ReleaseCapture() {
   TheMouseRouter().Forget(TheMouseRouter().Captured());

@@ -17,20 +17,6 @@ namespace quorvel::tk::headless {
 
 // ---- peers -------------------------------------------------------------------
 
-class HeadlessBackend::GraphicPeerImpl : public GraphicPeer {
- public:
-  GraphicPeerImpl(HeadlessBackend& backend, GraphicControl& control) : backend_(backend), control_(control) {}
-  void StretchDraw(const Rect& rect, const Picture& picture) override {
-    backend_.drawings_[&control_] = {picture.Name(), rect};
-  }
-  // A repaint follows at once: nothing else would run in between.
-  void Invalidate() override { backend_.Repaint(control_); }
-
- private:
-  HeadlessBackend& backend_;
-  GraphicControl& control_;
-};
-
 class HeadlessBackend::TimerPeerImpl : public TimerPeer {
  public:
   TimerPeerImpl(HeadlessBackend& backend, Timer& timer) : backend_(backend), timer_(timer) {
@@ -80,9 +66,12 @@ std::unique_ptr<ControlPeer> HeadlessBackend::CreatePeer(Control& control) {
   switch (control.Kind()) {
     case ControlKind::Form: {
       auto& form = static_cast<Form&>(control);
-      return std::make_unique<HeadlessFormPeer>(form, windows_[&form]);
+      return std::make_unique<HeadlessFormPeer>(form, windows_[&form], drawings_);
     }
-    case ControlKind::Graphic: return std::make_unique<GraphicPeerImpl>(*this, static_cast<GraphicControl&>(control));
+    case ControlKind::Panel: return std::make_unique<HeadlessPanelPeer>(static_cast<Panel&>(control), drawings_);
+    case ControlKind::Image: return std::make_unique<ImagePeer>(static_cast<Image&>(control));
+    case ControlKind::Label: return std::make_unique<HeadlessLabelPeer>(static_cast<Label&>(control));
+    case ControlKind::Graphic: return std::make_unique<GraphicControlPeer>(static_cast<GraphicControl&>(control));
     case ControlKind::WebView: return std::make_unique<HeadlessWebView>(static_cast<web::WebBrowser&>(control));
     default: return nullptr;  // the model holds everything these show
   }
@@ -133,8 +122,7 @@ short HeadlessBackend::GetKeyState(int vk) {
   return down ? static_cast<short>(-128) : 0;
 }
 
-bool HeadlessBackend::IsDialogMessage(WindowHandle dialog, Message& msg) {
-  if (msg.hwnd != dialog && !WindowRegistry::IsChild(dialog, msg.hwnd)) return false;
+bool HeadlessBackend::DialogStep(WindowHandle, Message& msg) {
   // The dialog step dispatches what it takes: to the page, when the key is
   // meant for a window inside a web view.
   for (WindowHandle h = msg.hwnd; h != 0; h = WindowRegistry::ParentOf(h)) {
@@ -321,24 +309,19 @@ void HeadlessBackend::MoveMouse(Form& form, int sx, int sy) {
   });
 }
 
-namespace {
-Form& FormOf(Control& control) {
-  Control* c = &control;
-  while (c->Parent() != nullptr) c = c->Parent();
-  return static_cast<Form&>(*c);
-}
-}  // namespace
-
 void HeadlessBackend::Click(Control& control, MouseButton button) {
+  Form* form = FormOf(control);
+  if (form == nullptr) return;  // not on a window: nothing to click on
   const Rect r = control.ScreenBounds();
-  Form& form = FormOf(control);
-  Press(form, r.left + r.width / 2, r.top + r.height / 2, button);
-  Release(form, r.left + r.width / 2, r.top + r.height / 2, button);
+  Press(*form, r.left + r.width / 2, r.top + r.height / 2, button);
+  Release(*form, r.left + r.width / 2, r.top + r.height / 2, button);
 }
 
 void HeadlessBackend::DoubleClick(Control& control) {
+  Form* form = FormOf(control);
+  if (form == nullptr) return;
   const Rect r = control.ScreenBounds();
-  DoubleClickAt(FormOf(control), r.left + r.width / 2, r.top + r.height / 2);
+  DoubleClickAt(*form, r.left + r.width / 2, r.top + r.height / 2);
 }
 
 void HeadlessBackend::DoubleClickAt(Form& form, int x, int y) {

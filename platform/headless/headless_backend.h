@@ -16,16 +16,11 @@
 #include "toolkit/controls.h"
 #include "toolkit/timer.h"
 #include "toolkit/tray_icon.h"
-#include "platform/headless/headless_form_peer.h"
+#include "platform/headless/headless_window_peers.h"
 #include "platform/headless/headless_shell.h"
 #include "platform/headless/headless_web_view.h"
 
 namespace quorvel::tk::headless {
-
-struct Drawing {
-  std::string picture;  // asset name of the last picture drawn
-  Rect rect;
-};
 
 struct Balloon {
   std::u16string title;
@@ -54,7 +49,7 @@ class HeadlessBackend : public Backend {
   void PostToUiThread(std::function<void()> work) override;
   [[noreturn]] void ExitProcess(int code) override;
   short GetKeyState(int vk) override;
-  bool IsDialogMessage(WindowHandle dialog, Message& msg) override;
+  bool DialogStep(WindowHandle dialog, Message& msg) override;
   void ReleaseCapture() override { ++capture_releases; }
   int AskYesNo(Form* owner, std::u16string_view text, std::u16string_view caption) override;
   void ShowMessage(Form* owner, std::u16string_view text, std::u16string_view caption) override {
@@ -140,10 +135,8 @@ class HeadlessBackend : public Backend {
   void RunGuarded(const std::function<void()>& action);
 
  private:
-  class GraphicPeerImpl;
   class TimerPeerImpl;
   class TrayPeerImpl;
-  friend class GraphicPeerImpl;
   friend class TimerPeerImpl;
   friend class TrayPeerImpl;
 
@@ -159,7 +152,7 @@ class HeadlessBackend : public Backend {
   std::vector<TimerPeerImpl*> timers_;
   std::vector<TrayPeerImpl*> trays_;
   bool tray_host_available_ = true;
-  std::map<const Control*, Drawing> drawings_;
+  Drawings drawings_;
   std::map<const TrayIcon*, std::vector<Balloon>> balloons_;
   std::map<const Form*, HeadlessWindow> windows_;
 };

@@ -20,7 +20,7 @@ void SetExStyleBit(HWND hwnd, DWORD bit, bool on) {
 }
 }  // namespace
 
-Win32FormPeer::Win32FormPeer(Form& form) : NativeFormPeer(form), surface_(form, *this) {
+Win32FormPeer::Win32FormPeer(Form& form) : NativeFormPeer(form), surface_(form, this) {
   surface_.Create(0, kFormStyle, nullptr, Wide(form.Caption()));
   if (form.Visible()) Show();
 }

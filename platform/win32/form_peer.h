@@ -5,11 +5,11 @@
 #include "platform/win32/windows_api.h"
 
 #include "platform/win32/surface.h"
-#include "toolkit/native_form_peer.h"
+#include "toolkit/window_peers.h"
 
 namespace quorvel::tk::win32 {
 
-class Win32FormPeer : public NativeFormPeer, public SurfaceHolder {
+class Win32FormPeer : public NativeFormPeer, public WindowMessageHook {
  public:
   explicit Win32FormPeer(Form& form);
   ~Win32FormPeer() override;

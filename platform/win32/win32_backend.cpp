@@ -37,7 +37,7 @@ std::unique_ptr<ControlPeer> Win32Backend::CreatePeer(Control& control) {
     case ControlKind::Form: return std::make_unique<Win32FormPeer>(static_cast<Form&>(control));
     case ControlKind::Panel: return std::make_unique<Win32PanelPeer>(static_cast<Panel&>(control));
     case ControlKind::Image: return std::make_unique<ImagePeer>(static_cast<Image&>(control));
-    case ControlKind::Label: return std::make_unique<LabelPeer>(static_cast<Label&>(control));
+    case ControlKind::Label: return std::make_unique<Win32LabelPeer>(static_cast<Label&>(control));
     case ControlKind::Edit: return std::make_unique<Win32EditPeer>(static_cast<Edit&>(control));
     case ControlKind::Button: return std::make_unique<Win32ButtonPeer>(static_cast<Button&>(control));
     case ControlKind::Graphic: return std::make_unique<GraphicControlPeer>(static_cast<GraphicControl&>(control));
@@ -69,7 +69,7 @@ void Win32Backend::ExitProcess(int code) {
 
 short Win32Backend::GetKeyState(int vk) { return ::GetKeyState(vk); }
 
-bool Win32Backend::IsDialogMessage(WindowHandle dialog, Message& msg) { return loop_.DialogStep(dialog, msg); }
+bool Win32Backend::DialogStep(WindowHandle dialog, Message& msg) { return loop_.DialogStep(dialog, msg); }
 
 void Win32Backend::ReleaseCapture() {
   TheMouseRouter().Forget(TheMouseRouter().Captured());

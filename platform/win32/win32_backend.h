@@ -43,7 +43,7 @@ class Win32Backend : public Backend {
   [[noreturn]] void ExitProcess(int code) override;
 
   short GetKeyState(int vk) override;
-  bool IsDialogMessage(WindowHandle dialog, Message& msg) override;
+  bool DialogStep(WindowHandle dialog, Message& msg) override;
   void ReleaseCapture() override;
 
   int AskYesNo(Form* owner, std::u16string_view text, std::u16string_view caption) override;

@@ -3,24 +3,18 @@
 // own changes do to the model, and the focus.
 #include <gtest/gtest.h>
 
-#include "platform/headless/headless_backend.h"
+#include "tests/toolkit/current_headless.h"
 #include "toolkit/application.h"
 #include "toolkit/controls.h"
 
 namespace quorvel::tk {
 namespace {
 
-// The headless platform, current for as long as it exists.
-struct CurrentHeadless : headless::HeadlessBackend {
-  CurrentHeadless() { SetCurrentBackend(this); }
-  ~CurrentHeadless() override { SetCurrentBackend(nullptr); }
-};
-
 class FormPeerTest : public ::testing::Test {
  protected:
   const headless::HeadlessWindow& WindowOf(const Form& form) const { return backend.WindowOf(form); }
 
-  CurrentHeadless backend;
+  test::CurrentHeadless backend;
   Application app;
   Form& main = app.CreateForm<Form>();
   Form& other = app.CreateForm<Form>();

@@ -1,4 +1,4 @@
-#include "toolkit/native_form_peer.h"
+#include "toolkit/window_peers.h"
 
 #include "toolkit/application.h"
 
@@ -19,7 +19,10 @@ void NativeFormPeer::Changed(Change change) {
       }
       break;
     case Change::Text: ApplyCaption(); break;
-    case Change::Color: RepaintWindow(); break;
+    case Change::Color:
+      RepaintWindow();
+      QueueShapeUpdate();
+      break;
     case Change::WindowState:
       if (!following_platform_) ApplyWindowState();
       break;
@@ -59,6 +62,17 @@ void NativeFormPeer::FollowPlatformState(WindowState state) {
 
 void NativeFormPeer::PlatformClose() {
   Application::Instance().HandleEvent([&] { form_.Close(); });
+}
+
+void NativePanelPeer::Changed(Change change) {
+  switch (change) {
+    case Change::Bounds: ApplyBounds(); break;
+    case Change::Visible: ApplyVisible(); break;
+    case Change::Color: RepaintWindow(); break;
+    default: return;
+  }
+  // What the window shows of its own, or where, changed.
+  tk::QueueShapeUpdate(panel_);
 }
 
 }  // namespace quorvel::tk

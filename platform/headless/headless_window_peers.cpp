@@ -1,8 +1,9 @@
-#include "platform/headless/headless_form_peer.h"
+#include "platform/headless/headless_window_peers.h"
 
 namespace quorvel::tk::headless {
 
-HeadlessFormPeer::HeadlessFormPeer(Form& form, HeadlessWindow& window) : NativeFormPeer(form), window_(window) {
+HeadlessFormPeer::HeadlessFormPeer(Form& form, HeadlessWindow& window, Drawings& drawings)
+    : NativeFormPeer(form), window_(window), surface_(form, drawings) {
   window_ = HeadlessWindow{};
   window_.caption = form.Caption();
   window_.bounds = form.Bounds();
@@ -34,6 +35,12 @@ void HeadlessFormPeer::ApplyWindowState() {
 void HeadlessFormPeer::ShowWindow() {
   window_.state = form_.GetWindowState();
   window_.shown = true;
+  surface_.PaintAll();
+}
+
+void HeadlessFormPeer::RepaintWindow() {
+  ++window_.repaints;
+  surface_.PaintAll();
 }
 
 void HeadlessFormPeer::MoveByPlatform(const Rect& r) {

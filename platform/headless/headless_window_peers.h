@@ -1,10 +1,12 @@
 #pragma once
-// A form's peer on the headless platform: the shared form policy over an
-// in-memory window that keeps what it was last told, for tests to read.
+// The peers of forms and panels on the headless platform: the shared
+// policy over in-memory windows. A form's window keeps what it was last
+// told, for tests to read.
 #include <string>
 #include <vector>
 
-#include "toolkit/native_form_peer.h"
+#include "toolkit/window_peers.h"
+#include "platform/headless/headless_painting.h"
 
 namespace quorvel::tk::headless {
 
@@ -22,13 +24,16 @@ struct HeadlessWindow {
   const WinControl* focused = nullptr;  // what last took the keyboard focus
   int bounds_given = 0;                 // how often the form's bounds were given
   int repaints = 0;                     // whole-window repaints
+  int shape_updates = 0;                // colour-key shapes asked for
   std::vector<LResult> drags;           // drags started on the frame: the hit-test codes
 };
 
 class HeadlessFormPeer : public NativeFormPeer {
  public:
-  HeadlessFormPeer(Form& form, HeadlessWindow& window);
+  HeadlessFormPeer(Form& form, HeadlessWindow& window, Drawings& drawings);
   void BeginDrag(LResult hit) override { window_.drags.push_back(hit); }
+  HeadlessSurface& GetSurface() override { return surface_; }
+  void QueueShapeUpdate() override { ++window_.shape_updates; }
 
   // What a window manager does to the window, reported as a platform does.
   void MoveByPlatform(const Rect& r);
@@ -45,10 +50,24 @@ class HeadlessFormPeer : public NativeFormPeer {
   void ApplyCursor() override { window_.cursor = form_.Cursor(); }
   void ShowWindow() override;
   void HideWindow() override { window_.shown = false; }
-  void RepaintWindow() override { ++window_.repaints; }
+  void RepaintWindow() override;
   void FocusControl(const WinControl* control) override { window_.focused = control; }
 
   HeadlessWindow& window_;
+  HeadlessSurface surface_;
+};
+
+class HeadlessPanelPeer : public NativePanelPeer {
+ public:
+  HeadlessPanelPeer(Panel& panel, Drawings& drawings) : NativePanelPeer(panel), surface_(panel, drawings) {}
+  HeadlessSurface& GetSurface() override { return surface_; }
+
+ private:
+  void ApplyBounds() override {}
+  void ApplyVisible() override { surface_.PaintAll(); }
+  void RepaintWindow() override { surface_.PaintAll(); }
+
+  HeadlessSurface surface_;
 };
 
 }  // namespace quorvel::tk::headless

@@ -1,9 +1,11 @@
 #pragma once
-// A form's peer on a top-level window of the platform. What the window does
-// with each change of the form is decided here, once; each platform supplies
-// the calls on its own window and reports what the window manager or the
-// player did to it.
+// The peers of forms and panels, whose windows are surfaces. What a window
+// does with each change of its control is decided here, once; each platform
+// supplies the calls on its own windows and reports what the window manager
+// or the player did to them.
+#include "toolkit/controls.h"
 #include "toolkit/form.h"
+#include "toolkit/painting.h"
 
 namespace quorvel::tk {
 
@@ -11,7 +13,8 @@ namespace quorvel::tk {
 // window" one of its own; every other window has none.
 bool HasOwnTaskbarEntry(const Form& form);
 
-class NativeFormPeer : public FormPeer {
+// A form's peer on a top-level window of the platform.
+class NativeFormPeer : public FormPeer, public SurfaceHolder {
  public:
   explicit NativeFormPeer(Form& form) : form_(form) {}
   void Changed(Change change) final;
@@ -60,6 +63,23 @@ class NativeFormPeer : public FormPeer {
 
  private:
   bool following_platform_ = false;  // the model is being told what the platform did
+};
+
+// A panel's peer on a child window of its parent's.
+class NativePanelPeer : public ControlPeer, public SurfaceHolder {
+ public:
+  explicit NativePanelPeer(Panel& panel) : panel_(panel) {}
+  void Changed(Change change) final;
+
+ protected:
+  // ---- the platform's calls on its window ----
+  // Moves and sizes the window to the panel's bounds within its parent's.
+  virtual void ApplyBounds() = 0;
+  virtual void ApplyVisible() = 0;
+  // Repaints what the window shows of its own (its colour changed).
+  virtual void RepaintWindow() = 0;
+
+  Panel& panel_;
 };
 
 }  // namespace quorvel::tk
