@@ -32,7 +32,10 @@ class Backend {
   virtual std::unique_ptr<ControlPeer> CreatePeer(Control& control) = 0;
   virtual std::unique_ptr<TimerPeer> CreateTimerPeer(Timer& timer) = 0;
   virtual std::unique_ptr<TrayIconPeer> CreateTrayIconPeer(TrayIcon& icon) = 0;
-  virtual Picture LoadPicture(const std::string& asset_name) = 0;
+  // Finds the artwork `asset_name` (a plain file name: Picture::FromAsset
+  // checks it, and keeps what is decoded while it is in use) and decodes
+  // it; throws tk::Exception when it is missing or broken.
+  virtual Picture DecodeAsset(const std::string& asset_name) = 0;
 
   // Runs until QuitMessageLoop.
   virtual void RunMessageLoop() = 0;

@@ -65,7 +65,7 @@ std::unique_ptr<TimerPeer> GtkBackend::CreateTimerPeer(Timer& timer) { return st
 
 std::unique_ptr<TrayIconPeer> GtkBackend::CreateTrayIconPeer(TrayIcon& icon) { return MakeTrayIconPeer(icon); }
 
-Picture GtkBackend::LoadPicture(const std::string& asset_name) { return LoadAssetPicture(asset_name); }
+Picture GtkBackend::DecodeAsset(const std::string& asset_name) { return LoadAssetPicture(asset_name); }
 
 void GtkBackend::RunMessageLoop() {
   if (quit_requested_) {

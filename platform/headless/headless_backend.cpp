@@ -85,11 +85,16 @@ std::unique_ptr<TrayIconPeer> HeadlessBackend::CreateTrayIconPeer(TrayIcon& icon
   return std::make_unique<TrayPeerImpl>(*this, icon);
 }
 
-Picture HeadlessBackend::LoadPicture(const std::string& asset_name) {
+namespace {
+// Only the size is read; the pixels stay in the file.
+class SizeOnly : public PictureData {};
+}  // namespace
+
+Picture HeadlessBackend::DecodeAsset(const std::string& asset_name) {
   if (before_picture_load) before_picture_load(asset_name);
   const auto size = ReadPictureSize(std::string(QUORVEL_ASSET_DIR) + "/" + asset_name);
   if (!size) throw Exception("cannot load picture " + asset_name);
-  return Picture(asset_name, size->width, size->height, nullptr);
+  return Picture(asset_name, size->width, size->height, std::make_shared<const SizeOnly>());
 }
 
 void HeadlessBackend::SetTrayHostAvailable(bool available) {

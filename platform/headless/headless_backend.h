@@ -43,7 +43,7 @@ class HeadlessBackend : public Backend {
   std::unique_ptr<ControlPeer> CreatePeer(Control& control) override;
   std::unique_ptr<TimerPeer> CreateTimerPeer(Timer& timer) override;
   std::unique_ptr<TrayIconPeer> CreateTrayIconPeer(TrayIcon& icon) override;
-  Picture LoadPicture(const std::string& asset_name) override;
+  Picture DecodeAsset(const std::string& asset_name) override;
   void RunMessageLoop() override;
   void QuitMessageLoop() override { loop_quit_ = true; }
   void PostToUiThread(std::function<void()> work) override;
@@ -127,7 +127,7 @@ class HeadlessBackend : public Backend {
   HeadlessUrlCache url_cache;
   HeadlessDesktop desktop;
   bool loop_ran = false;
-  // Called before each picture is loaded (a test may throw from it).
+  // Called before each picture is decoded (a test may throw from it).
   std::function<void(const std::string& asset)> before_picture_load;
 
   // Runs `action` as the message loop runs a handler; records the exit code

@@ -54,7 +54,7 @@ std::unique_ptr<TrayIconPeer> Win32Backend::CreateTrayIconPeer(TrayIcon& icon) {
   return std::make_unique<Win32TrayIconPeer>(icon);
 }
 
-Picture Win32Backend::LoadPicture(const std::string& asset_name) { return LoadAssetPicture(asset_name); }
+Picture Win32Backend::DecodeAsset(const std::string& asset_name) { return LoadAssetPicture(asset_name); }
 
 void Win32Backend::RunMessageLoop() { loop_.Run(); }
 

@@ -35,7 +35,7 @@ class Win32Backend : public Backend {
   std::unique_ptr<ControlPeer> CreatePeer(Control& control) override;
   std::unique_ptr<TimerPeer> CreateTimerPeer(Timer& timer) override;
   std::unique_ptr<TrayIconPeer> CreateTrayIconPeer(TrayIcon& icon) override;
-  Picture LoadPicture(const std::string& asset_name) override;
+  Picture DecodeAsset(const std::string& asset_name) override;
 
   void RunMessageLoop() override;
   void QuitMessageLoop() override;
