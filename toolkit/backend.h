@@ -17,6 +17,10 @@ class UrlCache;
 class DesktopItemList;
 }  // namespace quorvel::shell
 
+namespace quorvel::web {
+class WebBrowser;
+}  // namespace quorvel::web
+
 namespace quorvel::tk {
 
 class Timer;
@@ -24,12 +28,24 @@ class TimerPeer;
 class TrayIcon;
 class TrayIconPeer;
 class Form;
+class Panel;
+class Label;
+class Edit;
+class Button;
 
 class Backend {
  public:
   virtual ~Backend() = default;
 
-  virtual std::unique_ptr<ControlPeer> CreatePeer(Control& control) = 0;
+  // A control's peer, by its kind. Images and skin buttons' canvases have
+  // the toolkit's own peers on every platform; the others the platform's.
+  virtual std::unique_ptr<ControlPeer> CreatePeer(Control& control);
+  virtual std::unique_ptr<ControlPeer> CreateFormPeer(Form& form) = 0;
+  virtual std::unique_ptr<ControlPeer> CreatePanelPeer(Panel& panel) = 0;
+  virtual std::unique_ptr<ControlPeer> CreateLabelPeer(Label& label) = 0;
+  virtual std::unique_ptr<ControlPeer> CreateEditPeer(Edit& edit) = 0;
+  virtual std::unique_ptr<ControlPeer> CreateButtonPeer(Button& button) = 0;
+  virtual std::unique_ptr<ControlPeer> CreateWebViewPeer(web::WebBrowser& browser) = 0;
   virtual std::unique_ptr<TimerPeer> CreateTimerPeer(Timer& timer) = 0;
   virtual std::unique_ptr<TrayIconPeer> CreateTrayIconPeer(TrayIcon& icon) = 0;
   // Finds the artwork `asset_name` (a plain file name: Picture::FromAsset

@@ -77,8 +77,8 @@ class Control {
   void Show() { SetVisible(true); }
   void Hide() { SetVisible(false); }
 
-  // The point (x, y) of the parent's client area, in this control's own
-  // coordinates, and the control's position on the screen.
+  // The control's box on the screen: its bounds moved by the position of
+  // each parent up to the form, whose own position is a screen position.
   Rect ScreenBounds() const;
 
   // Mouse events a platform delivers; the coordinates are the control's own.

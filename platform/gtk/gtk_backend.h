@@ -13,7 +13,12 @@ class GtkBackend : public Backend {
   GtkBackend();
   ~GtkBackend() override;
 
-  std::unique_ptr<ControlPeer> CreatePeer(Control& control) override;
+  std::unique_ptr<ControlPeer> CreateFormPeer(Form& form) override;
+  std::unique_ptr<ControlPeer> CreatePanelPeer(Panel& panel) override;
+  std::unique_ptr<ControlPeer> CreateLabelPeer(Label& label) override;
+  std::unique_ptr<ControlPeer> CreateEditPeer(Edit& edit) override;
+  std::unique_ptr<ControlPeer> CreateButtonPeer(Button& button) override;
+  std::unique_ptr<ControlPeer> CreateWebViewPeer(web::WebBrowser& browser) override;
   std::unique_ptr<TimerPeer> CreateTimerPeer(Timer& timer) override;
   std::unique_ptr<TrayIconPeer> CreateTrayIconPeer(TrayIcon& icon) override;
   Picture DecodeAsset(const std::string& asset_name) override;

@@ -17,13 +17,13 @@ namespace quorvel::tk::headless {
 
 // ---- peers -------------------------------------------------------------------
 
-class HeadlessBackend::TimerPeerImpl : public TimerPeer {
+class HeadlessBackend::HeadlessTimerPeer : public TimerPeer {
  public:
-  TimerPeerImpl(HeadlessBackend& backend, Timer& timer) : backend_(backend), timer_(timer) {
+  HeadlessTimerPeer(HeadlessBackend& backend, Timer& timer) : backend_(backend), timer_(timer) {
     backend_.timers_.push_back(this);
     Changed();
   }
-  ~TimerPeerImpl() override {
+  ~HeadlessTimerPeer() override {
     auto& list = backend_.timers_;
     list.erase(std::remove(list.begin(), list.end(), this), list.end());
   }
@@ -36,12 +36,12 @@ class HeadlessBackend::TimerPeerImpl : public TimerPeer {
   Timer& timer_;
 };
 
-class HeadlessBackend::TrayPeerImpl : public TrayIconPeer {
+class HeadlessBackend::HeadlessTrayIconPeer : public TrayIconPeer {
  public:
-  TrayPeerImpl(HeadlessBackend& backend, TrayIcon& icon) : backend_(backend), icon_(icon) {
+  HeadlessTrayIconPeer(HeadlessBackend& backend, TrayIcon& icon) : backend_(backend), icon_(icon) {
     backend_.trays_.push_back(this);
   }
-  ~TrayPeerImpl() override {
+  ~HeadlessTrayIconPeer() override {
     auto& list = backend_.trays_;
     list.erase(std::remove(list.begin(), list.end(), this), list.end());
   }
@@ -62,27 +62,25 @@ class HeadlessBackend::TrayPeerImpl : public TrayIconPeer {
 HeadlessBackend::HeadlessBackend() = default;
 HeadlessBackend::~HeadlessBackend() = default;
 
-std::unique_ptr<ControlPeer> HeadlessBackend::CreatePeer(Control& control) {
-  switch (control.Kind()) {
-    case ControlKind::Form: {
-      auto& form = static_cast<Form&>(control);
-      return std::make_unique<HeadlessFormPeer>(form, windows_[&form], drawings_);
-    }
-    case ControlKind::Panel: return std::make_unique<HeadlessPanelPeer>(static_cast<Panel&>(control), drawings_);
-    case ControlKind::Image: return std::make_unique<ImagePeer>(static_cast<Image&>(control));
-    case ControlKind::Label: return std::make_unique<HeadlessLabelPeer>(static_cast<Label&>(control));
-    case ControlKind::Graphic: return std::make_unique<GraphicControlPeer>(static_cast<GraphicControl&>(control));
-    case ControlKind::WebView: return std::make_unique<HeadlessWebView>(static_cast<web::WebBrowser&>(control));
-    default: return nullptr;  // the model holds everything these show
-  }
+std::unique_ptr<ControlPeer> HeadlessBackend::CreateFormPeer(Form& form) {
+  return std::make_unique<HeadlessFormPeer>(form, windows_[&form], drawings_);
+}
+std::unique_ptr<ControlPeer> HeadlessBackend::CreatePanelPeer(Panel& panel) {
+  return std::make_unique<HeadlessPanelPeer>(panel, drawings_);
+}
+std::unique_ptr<ControlPeer> HeadlessBackend::CreateLabelPeer(Label& label) {
+  return std::make_unique<HeadlessLabelPeer>(label);
+}
+std::unique_ptr<ControlPeer> HeadlessBackend::CreateWebViewPeer(web::WebBrowser& browser) {
+  return std::make_unique<HeadlessWebView>(browser);
 }
 
 std::unique_ptr<TimerPeer> HeadlessBackend::CreateTimerPeer(Timer& timer) {
-  return std::make_unique<TimerPeerImpl>(*this, timer);
+  return std::make_unique<HeadlessTimerPeer>(*this, timer);
 }
 
 std::unique_ptr<TrayIconPeer> HeadlessBackend::CreateTrayIconPeer(TrayIcon& icon) {
-  return std::make_unique<TrayPeerImpl>(*this, icon);
+  return std::make_unique<HeadlessTrayIconPeer>(*this, icon);
 }
 
 namespace {
@@ -100,7 +98,7 @@ Picture HeadlessBackend::DecodeAsset(const std::string& asset_name) {
 void HeadlessBackend::SetTrayHostAvailable(bool available) {
   if (available == tray_host_available_) return;
   tray_host_available_ = available;
-  for (TrayPeerImpl* tray : std::vector<TrayPeerImpl*>(trays_)) {
+  for (HeadlessTrayIconPeer* tray : std::vector<HeadlessTrayIconPeer*>(trays_)) {
     RunGuarded([&] { tray->icon().HostChanged(); });
   }
 }
@@ -182,8 +180,8 @@ void HeadlessBackend::Pump() {
 void HeadlessBackend::AdvanceTime(int ms) {
   const std::int64_t end = clock_ms_ + ms;
   for (;;) {
-    TimerPeerImpl* next = nullptr;
-    for (TimerPeerImpl* t : timers_)
+    HeadlessTimerPeer* next = nullptr;
+    for (HeadlessTimerPeer* t : timers_)
       if (t->timer().Enabled() && t->due_ <= end && (next == nullptr || t->due_ < next->due_)) next = t;
     if (next == nullptr || exit_code) break;
     clock_ms_ = next->due_;

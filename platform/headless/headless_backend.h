@@ -40,7 +40,13 @@ class HeadlessBackend : public Backend {
   ~HeadlessBackend() override;
 
   // --- Backend ---
-  std::unique_ptr<ControlPeer> CreatePeer(Control& control) override;
+  std::unique_ptr<ControlPeer> CreateFormPeer(Form& form) override;
+  std::unique_ptr<ControlPeer> CreatePanelPeer(Panel& panel) override;
+  std::unique_ptr<ControlPeer> CreateLabelPeer(Label& label) override;
+  // The model holds everything edit boxes and buttons show.
+  std::unique_ptr<ControlPeer> CreateEditPeer(Edit&) override { return nullptr; }
+  std::unique_ptr<ControlPeer> CreateButtonPeer(Button&) override { return nullptr; }
+  std::unique_ptr<ControlPeer> CreateWebViewPeer(web::WebBrowser& browser) override;
   std::unique_ptr<TimerPeer> CreateTimerPeer(Timer& timer) override;
   std::unique_ptr<TrayIconPeer> CreateTrayIconPeer(TrayIcon& icon) override;
   Picture DecodeAsset(const std::string& asset_name) override;
@@ -135,10 +141,10 @@ class HeadlessBackend : public Backend {
   void RunGuarded(const std::function<void()>& action);
 
  private:
-  class TimerPeerImpl;
-  class TrayPeerImpl;
-  friend class TimerPeerImpl;
-  friend class TrayPeerImpl;
+  class HeadlessTimerPeer;
+  class HeadlessTrayIconPeer;
+  friend class HeadlessTimerPeer;
+  friend class HeadlessTrayIconPeer;
 
   bool DispatchMouse(Form& form, int sx, int sy, MouseButton button, ShiftState shift, bool down, bool dbl);
 
@@ -149,8 +155,8 @@ class HeadlessBackend : public Backend {
   ShiftState modifiers_;
   bool loop_quit_ = false;
   std::int64_t clock_ms_ = 0;
-  std::vector<TimerPeerImpl*> timers_;
-  std::vector<TrayPeerImpl*> trays_;
+  std::vector<HeadlessTimerPeer*> timers_;
+  std::vector<HeadlessTrayIconPeer*> trays_;
   bool tray_host_available_ = true;
   Drawings drawings_;
   std::map<const TrayIcon*, std::vector<Balloon>> balloons_;
