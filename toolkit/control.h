@@ -143,6 +143,13 @@ class WinControl : public Control {
   Color color_ = clBtnFace;
 };
 
+// The peer of `control` when it is a `P` (a platform's own peer class, or
+// one of the toolkit's interfaces), else nullptr; nullptr for no control.
+template <class P>
+P* PeerOf(const Control* control) {
+  return control != nullptr ? dynamic_cast<P*>(control->Peer()) : nullptr;
+}
+
 // Which window handle belongs to which window, and what lies inside what.
 // Web views register the windows of their pages here too.
 class WindowRegistry {

@@ -6,14 +6,12 @@
 namespace quorvel::tk {
 
 DrawingSurface* SurfaceOf(const Control& control) {
-  WinControl* parent = control.Parent();
-  auto* holder = parent != nullptr ? dynamic_cast<SurfaceHolder*>(parent->Peer()) : nullptr;
+  auto* holder = PeerOf<SurfaceHolder>(control.Parent());
   return holder != nullptr ? &holder->GetSurface() : nullptr;
 }
 
 void QueueShapeUpdate(const Control& control) {
-  const Form* form = FormOf(control);
-  if (auto* holder = form != nullptr ? dynamic_cast<SurfaceHolder*>(form->Peer()) : nullptr) holder->QueueShapeUpdate();
+  if (auto* holder = PeerOf<SurfaceHolder>(FormOf(control))) holder->QueueShapeUpdate();
 }
 
 // ---- windowless peers ----------------------------------------------------------

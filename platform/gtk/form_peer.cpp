@@ -32,7 +32,7 @@ GtkFormPeer::~GtkFormPeer() {
 }
 
 GtkWindow* WindowOf(const Form* form) {
-  auto* peer = form != nullptr ? dynamic_cast<GtkFormPeer*>(form->Peer()) : nullptr;
+  auto* peer = PeerOf<GtkFormPeer>(form);
   return peer != nullptr ? peer->Window() : nullptr;
 }
 

@@ -119,8 +119,7 @@ gboolean Surface::OnLeave(GtkWidget*, GdkEventCrossing* event, gpointer self) {
 }
 
 void FocusControl(const Control* control) {
-  auto* focusable = control != nullptr ? dynamic_cast<Focusable*>(control->Peer()) : nullptr;
-  if (focusable != nullptr) gtk_widget_grab_focus(focusable->FocusTarget());
+  if (auto* focusable = PeerOf<Focusable>(control)) gtk_widget_grab_focus(focusable->FocusTarget());
 }
 
 namespace {

@@ -28,7 +28,7 @@ Win32FormPeer::Win32FormPeer(Form& form) : NativeFormPeer(form), surface_(form, 
 Win32FormPeer::~Win32FormPeer() = default;
 
 HWND WindowOf(const Form* form) {
-  auto* peer = form != nullptr ? dynamic_cast<Win32FormPeer*>(form->Peer()) : nullptr;
+  auto* peer = PeerOf<Win32FormPeer>(form);
   return peer != nullptr ? peer->Window() : nullptr;
 }
 

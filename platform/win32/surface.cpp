@@ -73,7 +73,7 @@ std::optional<LRESULT> Surface::HandleMessage(UINT message, WPARAM wparam, LPARA
       const auto child = reinterpret_cast<HWND>(lparam);
       if (child == nullptr) return std::nullopt;
       WinControl* target = WindowRegistry::Find(HandleOfWindow(child));
-      if (auto* command = target != nullptr ? dynamic_cast<CommandTarget*>(target->Peer()) : nullptr) {
+      if (auto* command = PeerOf<CommandTarget>(target)) {
         command->Command(HIWORD(wparam));
         return 0;
       }
@@ -154,18 +154,16 @@ void Surface::Paint() {
 }
 
 HWND NativeWindowOf(const Control* control) {
-  if (control == nullptr) return nullptr;
-  if (auto* native = dynamic_cast<NativePeer*>(control->Peer())) return native->NativeHandle();
+  if (auto* native = PeerOf<NativePeer>(control)) return native->NativeHandle();
   // Every surface of this platform is one of its own.
-  if (auto* holder = dynamic_cast<SurfaceHolder*>(control->Peer()))
-    return static_cast<Surface&>(holder->GetSurface()).Hwnd();
+  if (auto* holder = PeerOf<SurfaceHolder>(control)) return static_cast<Surface&>(holder->GetSurface()).Hwnd();
   return nullptr;
 }
 
 HWND ParentWindowOf(const Control& control) { return NativeWindowOf(control.Parent()); }
 
 void FocusControl(const Control* control) {
-  auto* native = control != nullptr ? dynamic_cast<NativePeer*>(control->Peer()) : nullptr;
+  auto* native = PeerOf<NativePeer>(control);
   if (HWND window = native != nullptr ? native->FocusTarget() : NativeWindowOf(control)) SetFocus(window);
 }
 
