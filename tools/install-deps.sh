@@ -17,7 +17,7 @@ run_packages=(
   fonts-noto-cjk fonts-dejavu-core python3
 )
 test_packages=(
-  clang libclang-rt-14-dev clang-format git python3-pil curl
+  clang libclang-rt-14-dev clang-format clang-tidy git python3-pil curl
   xvfb xauth xdotool x11-utils imagemagick openbox dbus dbus-x11 dunst libnotify-bin
   desktop-file-utils xdg-utils trayer
   # the demo site's page checks, and the start-up benchmark's comparison
