@@ -17,12 +17,6 @@ constexpr char16_t kBlank[] = u"about:blank";
 // How long what waits for a blank page waits, should it never complete.
 constexpr int kBlankWaitMs = 2000;
 
-tk::Form* FormOf(tk::Control& control) {
-  tk::Control* top = &control;
-  while (top->Parent() != nullptr) top = top->Parent();
-  return dynamic_cast<tk::Form*>(top);
-}
-
 // A confirmation names the address; a page can make it as long as it likes.
 std::u16string ShownInQuestion(std::u16string_view url) {
   constexpr size_t kMost = 300;
@@ -158,8 +152,9 @@ void NavigationPolicy::NewWindow(std::u16string_view url) {
   if (route == Route::Report || launch) {
     ReportLater(PageFrame(), std::u16string(url));
   } else if (IsBrowserAddress(url)) {
-    Later(
-        [url = std::u16string(url)](NavigationPolicy& self) { tk::OpenInDefaultBrowser(FormOf(self.browser_), url); });
+    Later([url = std::u16string(url)](NavigationPolicy& self) {
+      tk::OpenInDefaultBrowser(tk::FormOf(self.browser_), url);
+    });
   } else if (route == Route::Ask) {
     AskLater(std::u16string(url));
   } else {
@@ -233,7 +228,7 @@ void NavigationPolicy::Ask(const std::u16string& url) {
   const std::u16string text = u"网页要用外部程序（" + ProgramKindOf(url) + u"）打开以下地址：\n" +
                               ShownInQuestion(url) + u"\n\n只有信任这个网页时才打开。要打开吗？";
   const auto alive = alive_.ref();
-  const int answer = backend.AskYesNo(FormOf(browser_), text, u"打开外部程序？");
+  const int answer = backend.AskYesNo(tk::FormOf(browser_), text, u"打开外部程序？");
   if (!alive) return;
   asking_ = false;
   if (answer != tk::IDYES) {
