@@ -10,41 +10,60 @@
 
 #include <cstdio>
 #include <cstdlib>
-#include <fstream>
+#include <memory>
 
-#include "toolkit/application.h"
 #include "platform/gtk/engine_tuning.h"
+#include "tests/support/temp_folder.h"
+#include "toolkit/application.h"
 
 namespace quorvel::tk::gtk::test {
 
 namespace {
 TestBackend* g_backend = nullptr;
-std::string g_temp;
+const quorvel::test::TempFolder* g_temp = nullptr;
 
 Display* XDisplay() { return gdk_x11_display_get_xdisplay(gdk_display_get_default()); }
+
+// Each test starts with an application object of its own and nothing
+// recorded; it goes after the test's own objects have.
+class FreshApplication : public ::testing::EmptyTestEventListener {
+ public:
+  void OnTestStart(const ::testing::TestInfo&) override {
+    g_backend->ClearRecords();
+    application_ = std::make_unique<Application>();
+  }
+  void OnTestEnd(const ::testing::TestInfo&) override { application_.reset(); }
+
+ private:
+  std::unique_ptr<Application> application_;
+};
 }  // namespace
 
-void TestBackend::OutputDebugLine(std::u16string_view line) {
-  debug_lines.emplace_back(line);
-  GtkBackend::OutputDebugLine(line);
-}
-
-int TestBackend::AskYesNo(Form*, std::u16string_view text, std::u16string_view) {
-  questions.emplace_back(text);
-  return IDNO;
-}
-
-shell::ShellServices& TestBackend::Shell() {
-  if (!shell_) shell_ = std::make_unique<RecordingShell>(GtkBackend::Shell());
-  return *shell_;
-}
-
-bool RecordingShell::OpenUrl(std::u16string_view url) {
-  opened_urls.emplace_back(url);
-  return true;
-}
-
 TestBackend& Backend() { return *g_backend; }
+
+int RunAllTests(int argc, char** argv) {
+  ::testing::InitGoogleTest(&argc, argv);
+  const quorvel::test::TempFolder temp("quorvel-gtk-test-");
+  g_temp = &temp;
+  // The launcher's website data goes to this run's own folders.
+  setenv("XDG_DATA_HOME", (temp.Path() + "/data").c_str(), 1);
+  setenv("XDG_CACHE_HOME", (temp.Path() + "/cache").c_str(), 1);
+  gdk_set_allowed_backends("x11");
+  PrepareWebEngineEnvironment();
+  if (!gtk_init_check(&argc, &argv)) {
+    std::fputs("these tests need an X display (run them through run_under_display.sh)\n", stderr);
+    return 1;
+  }
+  TestBackend backend;
+  g_backend = &backend;
+  SetCurrentBackend(&backend);
+  ::testing::UnitTest::GetInstance()->listeners().Append(new FreshApplication);
+  const int code = RUN_ALL_TESTS();
+  SetCurrentBackend(nullptr);
+  g_backend = nullptr;
+  g_temp = nullptr;
+  return code;
+}
 
 bool PumpUntil(const std::function<bool()>& done, int timeout_ms) {
   const gint64 end = g_get_monotonic_time() + gint64(timeout_ms) * 1000;
@@ -89,6 +108,18 @@ bool WaitUntilShown(GtkWindow* window, int timeout_ms) {
       timeout_ms);
   g_signal_handler_disconnect(window, handler);
   return shown;
+}
+
+bool WaitUntilHidden(GtkWindow* window, int timeout_ms) {
+  GdkWindow* gw = gtk_widget_get_window(GTK_WIDGET(window));
+  if (gw == nullptr) return true;  // never realized: never shown
+  const Window xid = gdk_x11_window_get_xid(gw);
+  return PumpUntil(
+      [&] {
+        XWindowAttributes attributes;
+        return XGetWindowAttributes(XDisplay(), xid, &attributes) == 0 || attributes.map_state != IsViewable;
+      },
+      timeout_ms);
 }
 
 namespace {
@@ -157,13 +188,19 @@ bool InsideShape(GtkWindow* window, int x, int y) {
   return inside;
 }
 
-std::string TempDir() { return g_temp; }
-
-std::string WriteFile(const std::string& name, const std::string& content) {
-  std::string path = g_temp + "/" + name;
-  std::ofstream(path, std::ios::binary) << content;
-  return path;
+Rect ServerBounds(GtkWindow* window) {
+  const Window xid = gdk_x11_window_get_xid(gtk_widget_get_window(GTK_WIDGET(window)));
+  XWindowAttributes attributes{};
+  if (XGetWindowAttributes(XDisplay(), xid, &attributes) == 0) return {};
+  int x = 0, y = 0;
+  Window child;
+  XTranslateCoordinates(XDisplay(), xid, DefaultRootWindow(XDisplay()), 0, 0, &x, &y, &child);
+  return {x, y, attributes.width, attributes.height};
 }
+
+std::string TempDir() { return g_temp->Path(); }
+
+std::string WriteFile(const std::string& name, const std::string& content) { return g_temp->Write(name, content); }
 
 std::string WritePng(const std::string& name, int w, int h, Color fill, int clear_width) {
   cairo_surface_t* s = cairo_image_surface_create(CAIRO_FORMAT_ARGB32, w, h);
@@ -172,37 +209,10 @@ std::string WritePng(const std::string& name, int w, int h, Color fill, int clea
   cairo_rectangle(cr, clear_width, 0, w - clear_width, h);
   cairo_fill(cr);
   cairo_destroy(cr);
-  std::string path = g_temp + "/" + name;
+  std::string path = g_temp->Path() + "/" + name;
   cairo_surface_write_to_png(s, path.c_str());
   cairo_surface_destroy(s);
   return path;
 }
 
 }  // namespace quorvel::tk::gtk::test
-
-int main(int argc, char** argv) {
-  using namespace quorvel::tk::gtk;
-  testing::InitGoogleTest(&argc, argv);
-  char templ[] = "/tmp/quorvel-gtk-test-XXXXXX";
-  test::g_temp = mkdtemp(templ);
-  // The launcher's website data goes to this run's own directories.
-  setenv("XDG_DATA_HOME", (test::g_temp + "/data").c_str(), 1);
-  setenv("XDG_CACHE_HOME", (test::g_temp + "/cache").c_str(), 1);
-  gdk_set_allowed_backends("x11");
-  PrepareWebEngineEnvironment();
-  if (!gtk_init_check(&argc, &argv)) {
-    std::fputs("these tests need an X display (run them through run_under_display.sh)\n", stderr);
-    return 1;
-  }
-  int code;
-  {
-    test::TestBackend backend;
-    test::g_backend = &backend;
-    quorvel::tk::SetCurrentBackend(&backend);
-    quorvel::tk::Application application;
-    code = RUN_ALL_TESTS();
-  }
-  const std::string cleanup = "rm -rf '" + test::g_temp + "'";
-  if (std::system(cleanup.c_str()) != 0) std::fputs("could not remove the test directory\n", stderr);
-  return code;
-}

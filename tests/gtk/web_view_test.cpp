@@ -274,7 +274,7 @@ TEST_F(WebViewTest, NewWindowLinksOfAFrameFromElsewhereNeverRun) {
   EXPECT_EQ(ToUtf8(browser.LocationURL()), top);
   EXPECT_EQ(Evaluate("typeof marker"), "number");
   EXPECT_EQ(navigated, std::vector<std::string>{});
-  EXPECT_TRUE(Backend().opened_urls().empty());
+  EXPECT_TRUE(Backend().RecordedShell().opened_urls.empty());
 }
 
 // A link of the game page that asks for a new window (the forum, a top-up
@@ -292,18 +292,18 @@ TEST_F(WebViewTest, NewWindowOfTheGamePageGoesToTheDefaultBrowser) {
                  "href='mailto:service@example.com'>mail</a></body>");
   site.Serve("/forum.html", "<title>forum</title>");
   LoadAddress(game);
-  Backend().opened_urls().clear();
+  Backend().RecordedShell().opened_urls.clear();
   Backend().questions.clear();
 
   ClickPage(100, 75);
-  EXPECT_TRUE(PumpUntil([&] { return !Backend().opened_urls().empty(); }));
-  EXPECT_EQ(Backend().opened_urls(), std::vector<std::u16string>{FromUtf8(forum)});
+  EXPECT_TRUE(PumpUntil([&] { return !Backend().RecordedShell().opened_urls.empty(); }));
+  EXPECT_EQ(Backend().RecordedShell().opened_urls, std::vector<std::u16string>{FromUtf8(forum)});
   ClickPage(100, 225);
   EXPECT_TRUE(PumpUntil([&] { return !Backend().questions.empty(); }));
   ASSERT_EQ(Backend().questions.size(), 1u);
-  EXPECT_NE(ToUtf8(Backend().questions[0]).find("mailto:service@example.com"), std::string::npos);
+  EXPECT_NE(ToUtf8(Backend().questions[0].text).find("mailto:service@example.com"), std::string::npos);
   Pump(300);
-  EXPECT_EQ(Backend().opened_urls().size(), 1u);
+  EXPECT_EQ(Backend().RecordedShell().opened_urls.size(), 1u);
   EXPECT_FALSE(site.Requested("/forum.html"));
   EXPECT_EQ(ToUtf8(browser.LocationURL()), game);
   EXPECT_EQ(Evaluate("typeof marker"), "number");

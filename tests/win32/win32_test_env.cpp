@@ -15,34 +15,42 @@
 
 namespace quorvel::tk::win32::test {
 
-void TestBackend::OutputDebugLine(std::u16string_view line) {
-  debug_lines.emplace_back(line);
-  Win32Backend::OutputDebugLine(line);
-}
-
 namespace {
 TestBackend* g_backend = nullptr;
-Application* g_application = nullptr;
 
-class Environment : public ::testing::Environment {
+// Each test starts with an application object of its own and nothing
+// recorded; it goes after the test's own objects have.
+class FreshApplication : public ::testing::EmptyTestEventListener {
  public:
-  void SetUp() override {
-    // Wine hands stdout over as a pipe: unbuffered, the report survives a crash.
-    std::setvbuf(stdout, nullptr, _IONBF, 0);
-    g_backend = new TestBackend;
-    SetCurrentBackend(g_backend);
-    g_application = new Application;
+  void OnTestStart(const ::testing::TestInfo&) override {
+    g_backend->ClearRecords();
+    application_ = std::make_unique<Application>();
   }
-  void TearDown() override {
-    delete g_application;
-    SetCurrentBackend(nullptr);
-    delete g_backend;
-  }
+  void OnTestEnd(const ::testing::TestInfo&) override { application_.reset(); }
+
+ private:
+  std::unique_ptr<Application> application_;
 };
-const auto* const g_environment = ::testing::AddGlobalTestEnvironment(new Environment);
 }  // namespace
 
 TestBackend& Backend() { return *g_backend; }
+
+int RunAllTests(int argc, char** argv) {
+  // Wine hands stdout over as a pipe: unbuffered, the report survives a crash.
+  std::setvbuf(stdout, nullptr, _IONBF, 0);
+  ::testing::InitGoogleTest(&argc, argv);
+  int code;
+  {
+    TestBackend backend;
+    g_backend = &backend;
+    SetCurrentBackend(&backend);
+    ::testing::UnitTest::GetInstance()->listeners().Append(new FreshApplication);
+    code = RUN_ALL_TESTS();
+    SetCurrentBackend(nullptr);
+    g_backend = nullptr;
+  }
+  return code;
+}
 
 bool PumpUntil(const std::function<bool()>& done, int timeout_ms) {
   const auto deadline = std::chrono::steady_clock::now() + std::chrono::milliseconds(timeout_ms);
