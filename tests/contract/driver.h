@@ -96,6 +96,9 @@ class Driver {
   virtual void FollowLink(web::WebBrowser& view, const std::u16string& url) = 0;
   // The page asks for a new window on `url`.
   virtual void OpenNewWindow(web::WebBrowser& view, const std::u16string& url) = 0;
+  // True while the view's engine is raising one of its events (the
+  // platform's engine, or the driver in its place).
+  virtual bool InsideEngineEvent(web::WebBrowser& view) = 0;
   // The launcher's error page on show (its HTML), or empty.
   virtual std::string ErrorPageShown(web::WebBrowser& view) = 0;
   // The handles the platform finds for a view's windows, its engine there.

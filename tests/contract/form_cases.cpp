@@ -51,8 +51,7 @@ TEST_P(Forms, OnlyTheMainWindowAndAppWindowsHaveATaskbarEntry) {
   for (const auto& c : cases) {  // each on a shown window
     SCOPED_TRACE(std::string(c.form == &main ? "main" : "other") + (c.app_window ? ", an app window" : ""));
     c.form->SetAppWindow(c.app_window);
-    d.Settle();
-    EXPECT_EQ(d.Window(*c.form).own_taskbar_entry, c.own_entry);
+    EXPECT_TRUE(d.RunUntil([&] { return d.Window(*c.form).own_taskbar_entry == c.own_entry; }, 5000));
   }
   // Given while hidden, it holds once shown.
   d.HideAndWait(other);
@@ -72,16 +71,25 @@ TEST_P(Forms, SizeLimitsHoldForTheFormsBoundsAndGoToThePlatform) {
   EXPECT_EQ(seen.bounds, (tk::Rect{100, 100, 500, 350}));
   EXPECT_EQ(seen.limits, limits);
 
+  // What a shown window is given reaches the platform in its own time.
   form.SetBounds(100, 100, 100, 50);
-  d.Settle();
   EXPECT_EQ(form.Bounds(), (tk::Rect{100, 100, 250, 120}));
-  EXPECT_EQ(d.Window(form).bounds, (tk::Rect{100, 100, 250, 120}));
+  EXPECT_TRUE(d.RunUntil(
+      [&] {
+        return d.Window(form).bounds == tk::Rect{100, 100, 250, 120};
+      },
+      5000))
+      << d.Window(form).bounds;
   // Limits of nothing are no limits.
   form.SetConstraints({});
   form.SetBounds(100, 100, 100, 50);
-  d.Settle();
-  EXPECT_EQ(d.Window(form).bounds, (tk::Rect{100, 100, 100, 50}));
-  EXPECT_EQ(d.Window(form).limits, tk::SizeConstraints{});
+  EXPECT_TRUE(d.RunUntil(
+      [&] {
+        return d.Window(form).bounds == tk::Rect{100, 100, 100, 50};
+      },
+      5000))
+      << d.Window(form).bounds;
+  EXPECT_TRUE(d.RunUntil([&] { return d.Window(form).limits == tk::SizeConstraints{}; }, 5000));
 }
 
 // A press on what the form's hit test calls its caption drags the window;
@@ -112,8 +120,12 @@ TEST_P(Forms, ThePlayersDragsMoveAndSizeTheWindowWithinItsLimits) {
   EXPECT_EQ(form.Left(), 260);
   d.Drag(form, 260 + 248, 180 + 118, 400, 400);  // far above them
   EXPECT_TRUE(d.RunUntil([&] { return form.Width() == 500 && form.Height() == 350; }, 5000)) << form.Bounds();
-  d.Settle();
-  EXPECT_EQ(d.Window(form).bounds, (tk::Rect{260, 180, 500, 350}));
+  EXPECT_TRUE(d.RunUntil(
+      [&] {
+        return d.Window(form).bounds == tk::Rect{260, 180, 500, 350};
+      },
+      5000))
+      << d.Window(form).bounds;
 }
 
 }  // namespace quorvel::contract

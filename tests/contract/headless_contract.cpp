@@ -130,8 +130,13 @@ class HeadlessDriver final : public Driver {
   }
   std::u16string FailingPage(const std::string& name) override { return Put(name, {u"", true}); }
   void Mend(const std::string& name, const std::string& title) override { Page(name, title); }
-  void FollowLink(web::WebBrowser& view, const std::u16string& url) override { ViewOf(view).FollowLink(url); }
-  void OpenNewWindow(web::WebBrowser& view, const std::u16string& url) override { ViewOf(view).OpenNewWindow(url); }
+  void FollowLink(web::WebBrowser& view, const std::u16string& url) override {
+    InEngineEvent([&] { ViewOf(view).FollowLink(url); });
+  }
+  void OpenNewWindow(web::WebBrowser& view, const std::u16string& url) override {
+    InEngineEvent([&] { ViewOf(view).OpenNewWindow(url); });
+  }
+  bool InsideEngineEvent(web::WebBrowser&) override { return in_engine_event_; }
   std::string ErrorPageShown(web::WebBrowser& view) override { return ViewOf(view).ErrorPage(); }
   NativeHandles Handles(web::WebBrowser& view) override { return {view.Handle(), view.PageHandle()}; }
 
@@ -142,6 +147,12 @@ class HeadlessDriver final : public Driver {
   };
 
   static View& ViewOf(web::WebBrowser& view) { return *static_cast<View*>(view.Peer()); }
+  // Raises an engine's event, as the headless engine's own.
+  void InEngineEvent(const std::function<void()>& event) {
+    in_engine_event_ = true;
+    event();
+    in_engine_event_ = false;
+  }
   std::u16string Put(const std::string& name, SitePage page) {
     std::u16string url = u"http://127.0.0.1:9/" + FromUtf8(name);
     site_[url] = std::move(page);
@@ -153,13 +164,15 @@ class HeadlessDriver final : public Driver {
       if (!view->started || !view->LoadUnderWay()) continue;
       const std::u16string url = *view->LoadUnderWay();
       const auto page = site_.find(url);
-      if (url == kBlankPage) {
-        view->Complete(url);
-      } else if (page != site_.end() && !page->second.fails) {
-        view->Complete(url, page->second.title);
-      } else {  // no such page, or a site that does not answer
-        view->Fail(url, web::NavigationFailure::NoNetwork);
-      }
+      InEngineEvent([&] {
+        if (url == kBlankPage) {
+          view->Complete(url);
+        } else if (page != site_.end() && !page->second.fails) {
+          view->Complete(url, page->second.title);
+        } else {  // no such page, or a site that does not answer
+          view->Fail(url, web::NavigationFailure::NoNetwork);
+        }
+      });
       return true;  // the windows' handlers may have ended views meanwhile
     }
     return false;
@@ -169,6 +182,7 @@ class HeadlessDriver final : public Driver {
   std::unique_ptr<tk::Application> application_;
   tk::Form* main_form_ = nullptr;
   std::map<std::u16string, SitePage> site_;
+  bool in_engine_event_ = false;
 };
 
 const BackendUnderTest kHeadless{"Headless", [] { return std::unique_ptr<Driver>(new HeadlessDriver); }};
