@@ -112,9 +112,7 @@ inline std::string BackendNameOf(const ::testing::TestParamInfo<BackendUnderTest
 }  // namespace quorvel::contract
 
 // Runs every suite of the contract on `backend` (a BackendUnderTest), in a
-// backend's test program; the web view's calls before its engine first, as
-// a platform that opens its engine once per process can show them only
-// before any other view has opened it.
+// backend's test program.
 #define QUORVEL_CONTRACT_SUITES(backend)                                                                          \
   INSTANTIATE_TEST_SUITE_P(Contract, WebViewBeforeItsEngine, ::testing::Values(backend),                          \
                            ::quorvel::contract::BackendNameOf);                                                   \

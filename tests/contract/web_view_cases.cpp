@@ -26,7 +26,7 @@ TEST_P(WebViewBeforeItsEngine, WhatWasAskedReachesTheEngineOnceItExists) {
   view->SetBounds(0, 0, 500, 300);
   if (d.EngineExists(*view))
     GTEST_SKIP() << "the engine is open already: this platform opens it once per process, for the first "
-                    "window's first frame, and this case must come before any other web view's";
+                    "window's first frame, so this case shows it only in a process of its own";
   Seen seen;
   seen.Watch(*view);
   const std::u16string list = d.Page("list.html", "list");
