@@ -32,6 +32,7 @@ class ContractTest : public ::testing::TestWithParam<BackendUnderTest> {
 class Timers : public ContractTest {};
 class PostedWork : public ContractTest {};
 class Forms : public ContractTest {};
+class Artwork : public ContractTest {};
 // Views made by the case itself, before their engines exist.
 class WebViewBeforeItsEngine : public ContractTest {};
 
@@ -119,4 +120,5 @@ inline std::string BackendNameOf(const ::testing::TestParamInfo<BackendUnderTest
   INSTANTIATE_TEST_SUITE_P(Contract, WebView, ::testing::Values(backend), ::quorvel::contract::BackendNameOf);    \
   INSTANTIATE_TEST_SUITE_P(Contract, Timers, ::testing::Values(backend), ::quorvel::contract::BackendNameOf);     \
   INSTANTIATE_TEST_SUITE_P(Contract, PostedWork, ::testing::Values(backend), ::quorvel::contract::BackendNameOf); \
-  INSTANTIATE_TEST_SUITE_P(Contract, Forms, ::testing::Values(backend), ::quorvel::contract::BackendNameOf)
+  INSTANTIATE_TEST_SUITE_P(Contract, Forms, ::testing::Values(backend), ::quorvel::contract::BackendNameOf);    \
+  INSTANTIATE_TEST_SUITE_P(Contract, Artwork, ::testing::Values(backend), ::quorvel::contract::BackendNameOf)

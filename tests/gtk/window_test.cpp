@@ -1,6 +1,7 @@
 // Forms and surfaces on a real display: the colour-key shape, pictures drawn
-// outside a repaint, mouse routing and artwork. (Timers, posted work, the
-// forms' windows and the player's drags are the contract suite's.)
+// outside a repaint, mouse routing and broken picture files. (Timers, posted
+// work, the forms' windows, the player's drags and artwork by name are the
+// contract suite's.)
 #include <gtest/gtest.h>
 
 #include "tests/gtk/gtk_test_env.h"
@@ -136,12 +137,8 @@ TEST(Mouse, ControlsGetTheMouseAndKeepItWhilePressed) {
   EXPECT_EQ(seen, expected);
 }
 
-TEST(Pictures, AssetsAreFoundAndMissingOnesThrow) {
-  const Picture background = Picture::FromAsset("entry_background.png");
-  EXPECT_EQ(background.Width(), 1280);
-  EXPECT_EQ(background.Height(), 800);
-  EXPECT_THROW(Picture::FromAsset("no_such_picture.png"), tk::Exception);
-  EXPECT_THROW(Picture::FromAsset("../assets/entry_background.png"), tk::Exception);
+// Artwork by name is the contract suite's; a file that is no picture throws.
+TEST(Pictures, ABrokenFileThrows) {
   EXPECT_THROW(LoadPictureFile(WriteFile("broken.png", "not a png"), "broken.png"), tk::Exception);
 }
 

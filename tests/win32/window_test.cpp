@@ -1,5 +1,5 @@
 // Forms and surfaces on Wine's display: the colour key, the skin button's
-// pictures, artwork and fonts; and the real input itself, whose failure must
+// pictures, artwork's transparency and fonts; and the real input itself, whose failure must
 // not pass unseen. (Timers, posted work, the forms' windows and the player's
 // drags are the contract suite's.)
 #include <gtest/gtest-spi.h>
@@ -110,15 +110,9 @@ TEST(SkinButton, PicturesFollowEnterPressReleaseAndLeave) {
   EXPECT_EQ(clicks, 1);
 }
 
-TEST(Pictures, ArtworkDecodesWithItsTransparencyAndBadNamesThrow) {
+// Artwork by name is the contract suite's; here what WIC makes of it.
+TEST(Pictures, ArtworkKeepsItsTransparencyAndBrokenDataThrows) {
   const Picture background = Picture::FromAsset("entry_background.png");
-  EXPECT_EQ(background.Width(), 1280);
-  EXPECT_EQ(background.Height(), 800);
-  const Picture button = Picture::FromAsset("entry_btn_close_normal.jpg");
-  EXPECT_EQ(button.Width(), 30);
-  EXPECT_EQ(button.Height(), 32);
-  EXPECT_THROW(Picture::FromAsset("no_such_picture.png"), tk::Exception);
-  EXPECT_THROW(Picture::FromAsset("..\\assets\\entry_background.png"), tk::Exception);
   const char junk[] = "not a png";
   EXPECT_THROW(DecodePicture(junk, sizeof junk, "junk"), tk::Exception);
 
