@@ -1,11 +1,13 @@
 #include "tests/support/temp_folder.h"
 
+#include <chrono>
 #include <filesystem>
 #include <fstream>
 #include <random>
 #include <sstream>
 #include <stdexcept>
 #include <system_error>
+#include <thread>
 
 namespace quorvel::test {
 
@@ -30,8 +32,14 @@ TempFolder::TempFolder(std::string_view prefix) {
 }
 
 TempFolder::~TempFolder() {
+  // A helper process (WebKit's network process, for one) may still be
+  // tidying its data in there as it ends: what it removed need not be
+  // removed again, and what it wrote meanwhile goes on the next attempt.
   std::error_code error;
-  fs::remove_all(path_, error);
+  for (int attempt = 0; attempt < 5 && fs::exists(path_, error); ++attempt) {
+    fs::remove_all(path_, error);
+    if (error) std::this_thread::sleep_for(std::chrono::milliseconds(100));
+  }
 }
 
 std::string TempFolder::Write(const std::string& name, const std::string& content) const {
