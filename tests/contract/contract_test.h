@@ -120,5 +120,5 @@ inline std::string BackendNameOf(const ::testing::TestParamInfo<BackendUnderTest
   INSTANTIATE_TEST_SUITE_P(Contract, WebView, ::testing::Values(backend), ::quorvel::contract::BackendNameOf);    \
   INSTANTIATE_TEST_SUITE_P(Contract, Timers, ::testing::Values(backend), ::quorvel::contract::BackendNameOf);     \
   INSTANTIATE_TEST_SUITE_P(Contract, PostedWork, ::testing::Values(backend), ::quorvel::contract::BackendNameOf); \
-  INSTANTIATE_TEST_SUITE_P(Contract, Forms, ::testing::Values(backend), ::quorvel::contract::BackendNameOf);    \
+  INSTANTIATE_TEST_SUITE_P(Contract, Forms, ::testing::Values(backend), ::quorvel::contract::BackendNameOf);      \
   INSTANTIATE_TEST_SUITE_P(Contract, Artwork, ::testing::Values(backend), ::quorvel::contract::BackendNameOf)

@@ -14,6 +14,7 @@
 #include "platform/gtk/web_view_peer.h"
 #include "platform/gtk/widget_handles.h"
 #include "tests/contract/contract_test.h"
+#include "tests/contract/real_loop_driver.h"
 #include "tests/gtk/gtk_test_env.h"
 #include "tests/gtk/local_http_server.h"
 #include "tests/gtk/page_script.h"
@@ -78,21 +79,11 @@ tk::SizeConstraints SizeHints(GtkWindow* window) {
   return limits;
 }
 
-class GtkDriver final : public Driver {
+class GtkDriver final : public RealLoopDriver<env::TestBackend> {
  public:
+  GtkDriver() : RealLoopDriver(env::Backend(), &env::PumpUntil) {}
+
   bool RunUntil(const std::function<bool()>& done, int timeout_ms) override { return env::PumpUntil(done, timeout_ms); }
-  void PassTime(int ms) override {
-    // A sentinel timer: by its tick, every timer due before it has ticked.
-    tk::Timer sentinel;
-    bool ticked = false;
-    sentinel.SetInterval(ms);
-    sentinel.OnTimer = [&](tk::Timer& t) {
-      ticked = true;
-      t.SetEnabled(false);
-    };
-    EXPECT_TRUE(env::PumpUntil([&] { return ticked; }, ms + 5000));
-  }
-  void HoldTheLoop(int ms) override { g_usleep(static_cast<gulong>(ms) * 1000); }
   void Settle() override {
     env::RunQueuedWork();
     for (web::WebBrowser* view : Views()) {
@@ -103,20 +94,6 @@ class GtkDriver final : public Driver {
     env::RunQueuedWork();
   }
 
-  std::vector<std::u16string> DebugLines() override { return env::Backend().debug_lines; }
-  std::vector<std::u16string> Questions() override {
-    std::vector<std::u16string> texts;
-    for (const auto& q : env::Backend().questions) texts.push_back(q.text);
-    return texts;
-  }
-  std::vector<std::u16string> OpenedUrls() override { return env::Backend().RecordedShell().opened_urls; }
-  std::vector<std::u16string> ErrorBoxes() override { return env::Backend().error_boxes; }
-  void AnswerNext(int answer) override { env::Backend().AnswerNext(answer); }
-
-  tk::Form& MainForm() override {
-    if (main_form_ == nullptr) main_form_ = &tk::Application::Instance().CreateForm<tk::Form>();
-    return *main_form_;
-  }
   void ShowAndWait(tk::Form& form) override {
     form.Show();
     EXPECT_TRUE(env::WaitUntilShown(gtk::WindowOf(&form)));
@@ -212,7 +189,6 @@ class GtkDriver final : public Driver {
 
   env::LocalHttpServer pages_;
   std::vector<tk::WindowHandle> views_;
-  tk::Form* main_form_ = nullptr;
 };
 
 const BackendUnderTest kGtk{"Gtk", [] { return std::unique_ptr<Driver>(new GtkDriver); }};

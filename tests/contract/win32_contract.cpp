@@ -20,6 +20,7 @@
 
 #include "common/ansi_text.h"
 #include "tests/contract/contract_test.h"
+#include "tests/contract/real_loop_driver.h"
 #include "toolkit/application.h"
 #include "toolkit/timer.h"
 // After the layer's headers: <windows.h> renames some of their names.
@@ -116,14 +117,14 @@ std::string Gesture(int x, int y, int dx, int dy, int steps) {
   return g + " sleep 0.05 mouseup 1";
 }
 
-class Win32Driver final : public Driver {
+class Win32Driver final : public RealLoopDriver<env::TestBackend> {
  public:
-  Win32Driver() {
-    env::Backend().web_view_peers = [this](web::WebBrowser& browser) {
+  Win32Driver() : RealLoopDriver(env::Backend(), &env::PumpUntil) {
+    backend_.web_view_peers = [this](web::WebBrowser& browser) {
       return std::make_unique<PlayedView>(browser, views_);
     };
   }
-  ~Win32Driver() override { env::Backend().web_view_peers = nullptr; }
+  ~Win32Driver() override { backend_.web_view_peers = nullptr; }
 
   bool RunUntil(const std::function<bool()>& done, int timeout_ms) override {
     // One step of a played control at each look: the loop runs what was
@@ -136,38 +137,12 @@ class Win32Driver final : public Driver {
         },
         timeout_ms);
   }
-  void PassTime(int ms) override {
-    // A sentinel timer: by its tick, every timer due before it has ticked.
-    tk::Timer sentinel;
-    bool ticked = false;
-    sentinel.SetInterval(ms);
-    sentinel.OnTimer = [&](tk::Timer& t) {
-      ticked = true;
-      t.SetEnabled(false);
-    };
-    EXPECT_TRUE(env::PumpUntil([&] { return ticked; }, ms + 5000));
-  }
-  void HoldTheLoop(int ms) override { std::this_thread::sleep_for(std::chrono::milliseconds(ms)); }
   void Settle() override {
     do RunPostedWork();
     while (StepControls());
     RunPostedWork();
   }
 
-  std::vector<std::u16string> DebugLines() override { return env::Backend().debug_lines; }
-  std::vector<std::u16string> Questions() override {
-    std::vector<std::u16string> texts;
-    for (const auto& q : env::Backend().questions) texts.push_back(q.text);
-    return texts;
-  }
-  std::vector<std::u16string> OpenedUrls() override { return env::Backend().RecordedShell().opened_urls; }
-  std::vector<std::u16string> ErrorBoxes() override { return env::Backend().error_boxes; }
-  void AnswerNext(int answer) override { env::Backend().AnswerNext(answer); }
-
-  tk::Form& MainForm() override {
-    if (main_form_ == nullptr) main_form_ = &tk::Application::Instance().CreateForm<tk::Form>();
-    return *main_form_;
-  }
   void ShowAndWait(tk::Form& form) override {
     form.Show();
     EXPECT_TRUE(env::PumpUntil([&] { return IsWindowVisible(win32::WindowOf(&form)) != FALSE; }));
@@ -204,9 +179,9 @@ class Win32Driver final : public Driver {
     return std::make_unique<web::WebBrowser>(&parent);
   }
   std::unique_ptr<web::WebBrowser> MakeNativeView(tk::WinControl& parent) override {
-    auto played = std::exchange(env::Backend().web_view_peers, nullptr);
+    auto played = std::exchange(backend_.web_view_peers, nullptr);
     auto view = std::make_unique<web::WebBrowser>(&parent);
-    env::Backend().web_view_peers = std::move(played);
+    backend_.web_view_peers = std::move(played);
     return view;
   }
   bool EngineExists(web::WebBrowser& view) override {
@@ -318,7 +293,6 @@ class Win32Driver final : public Driver {
 
   std::vector<PlayedView*> views_;
   std::map<std::u16string, SitePage> site_;
-  tk::Form* main_form_ = nullptr;
   int raising_ = 0;
 };
 

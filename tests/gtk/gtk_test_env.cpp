@@ -8,12 +8,18 @@
 #include <X11/extensions/shape.h>
 #include <gdk/gdkx.h>
 
+#include <unistd.h>
+
 #include <cstdio>
 #include <cstdlib>
+#include <filesystem>
+#include <fstream>
 #include <memory>
+#include <sstream>
 
 #include "platform/gtk/engine_tuning.h"
 #include "tests/support/temp_folder.h"
+#include "tests/support/fresh_application.h"
 #include "toolkit/application.h"
 
 namespace quorvel::tk::gtk::test {
@@ -24,19 +30,6 @@ const quorvel::test::TempFolder* g_temp = nullptr;
 
 Display* XDisplay() { return gdk_x11_display_get_xdisplay(gdk_display_get_default()); }
 
-// Each test starts with an application object of its own and nothing
-// recorded; it goes after the test's own objects have.
-class FreshApplication : public ::testing::EmptyTestEventListener {
- public:
-  void OnTestStart(const ::testing::TestInfo&) override {
-    g_backend->ClearRecords();
-    application_ = std::make_unique<Application>();
-  }
-  void OnTestEnd(const ::testing::TestInfo&) override { application_.reset(); }
-
- private:
-  std::unique_ptr<Application> application_;
-};
 }  // namespace
 
 TestBackend& Backend() { return *g_backend; }
@@ -57,7 +50,8 @@ int RunAllTests(int argc, char** argv) {
   TestBackend backend;
   g_backend = &backend;
   SetCurrentBackend(&backend);
-  ::testing::UnitTest::GetInstance()->listeners().Append(new FreshApplication);
+  ::testing::UnitTest::GetInstance()->listeners().Append(
+      new quorvel::test::FreshApplication([] { g_backend->ClearRecords(); }));
   const int code = RUN_ALL_TESTS();
   SetCurrentBackend(nullptr);
   g_backend = nullptr;
@@ -196,6 +190,38 @@ Rect ServerBounds(GtkWindow* window) {
   Window child;
   XTranslateCoordinates(XDisplay(), xid, DefaultRootWindow(XDisplay()), 0, 0, &x, &y, &child);
   return {x, y, attributes.width, attributes.height};
+}
+
+std::vector<int> DescendantProcesses(const std::string& name_prefix) {
+  auto parent_of = [](int pid) {
+    std::ifstream stat("/proc/" + std::to_string(pid) + "/stat");
+    std::string line;
+    std::getline(stat, line);
+    const auto close = line.rfind(')');  // the name may hold spaces and brackets
+    if (close == std::string::npos) return 0;
+    std::istringstream rest(line.substr(close + 2));
+    char state;
+    int ppid = 0;
+    rest >> state >> ppid;
+    return ppid;
+  };
+  std::vector<int> found;
+  const int self = getpid();
+  std::error_code error;
+  for (const auto& entry : std::filesystem::directory_iterator("/proc", error)) {
+    const int pid = std::atoi(entry.path().filename().c_str());
+    if (pid <= 0) continue;
+    std::ifstream comm(entry.path() / "comm");
+    std::string name;
+    std::getline(comm, name);
+    if (name.rfind(name_prefix, 0) != 0) continue;
+    for (int p = parent_of(pid); p > 1; p = parent_of(p))
+      if (p == self) {
+        found.push_back(pid);
+        break;
+      }
+  }
+  return found;
 }
 
 std::string TempDir() { return g_temp->Path(); }

@@ -5,6 +5,7 @@
 // screen; files in a folder of the run's own.
 #include <functional>
 #include <string>
+#include <vector>
 
 #include <gtk/gtk.h>
 
@@ -53,6 +54,10 @@ Color ScreenPixel(int x, int y);
 bool InsideShape(GtkWindow* window, int x, int y);
 // Where the X server has `window`, in screen coordinates.
 Rect ServerBounds(GtkWindow* window);
+
+// The processes below this one whose name (as /proc has it) starts with
+// `name_prefix`: WebKit's web and network processes, for one.
+std::vector<int> DescendantProcesses(const std::string& name_prefix);
 
 // This run's temporary folder, and a file written into it.
 std::string TempDir();

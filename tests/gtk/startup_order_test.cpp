@@ -5,7 +5,6 @@
 #include <gtest/gtest.h>
 
 #include <fstream>
-#include <sstream>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -44,38 +43,6 @@ bool WebKitLoaded() { return LibraryLoaded("libwebkit2gtk"); }
 // Mesa's OpenGL drivers, which GDK opens with the display unless told not to.
 bool OpenGlDriverLoaded() {
   return LibraryLoaded("libGLX_mesa") || LibraryLoaded("libEGL_mesa") || LibraryLoaded("_dri.so");
-}
-
-// WebKit's processes (web, network) among this process's descendants.
-int WebKitProcesses() {
-  auto parent_of = [](const std::string& pid) -> long {
-    std::ifstream stat("/proc/" + pid + "/stat");
-    std::string line;
-    std::getline(stat, line);
-    const auto close = line.rfind(')');
-    if (close == std::string::npos) return 0;
-    std::istringstream rest(line.substr(close + 2));
-    char state;
-    long ppid = 0;
-    rest >> state >> ppid;
-    return ppid;
-  };
-  int found = 0;
-  GDir* proc = g_dir_open("/proc", 0, nullptr);
-  while (const gchar* name = g_dir_read_name(proc)) {
-    if (std::atol(name) <= 0) continue;
-    std::ifstream comm(std::string("/proc/") + name + "/comm");
-    std::string c;
-    std::getline(comm, c);
-    if (c.rfind("WebKit", 0) != 0) continue;
-    for (long p = parent_of(name); p > 1; p = parent_of(std::to_string(p)))
-      if (p == getpid()) {
-        ++found;
-        break;
-      }
-  }
-  g_dir_close(proc);
-  return found;
 }
 
 // What the process held as the window's first frame was drawn, and what
@@ -129,7 +96,7 @@ TEST(StartupOrder, WindowIsPaintedBeforeTheEngineAndTheListFollowsTheBlankPage) 
     f->engine_opened = WebEngineOpened();
     f->webkit_loaded = WebKitLoaded();
     f->gl_loaded = OpenGlDriverLoaded();
-    f->webkit_processes = WebKitProcesses();
+    f->webkit_processes = static_cast<int>(test::DescendantProcesses("WebKit").size());  // web, network
     f->navigations = f->navigated->size();
     return FALSE;
   };

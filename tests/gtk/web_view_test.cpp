@@ -10,8 +10,6 @@
 #include <webkit2/webkit2.h>
 
 #include <algorithm>
-#include <fstream>
-#include <sstream>
 
 #include "common/ansi_text.h"
 #include "tests/gtk/gtk_test_env.h"
@@ -352,42 +350,10 @@ TEST_F(WebViewTest, ViewOfAWindowShownWithANavigationAppearsOnlyWithItsPage) {
   g_signal_handlers_disconnect_by_data(view, &watch);
 }
 
-std::vector<pid_t> WebProcessesOf(pid_t ancestor) {
-  std::vector<pid_t> found;
-  auto parent_of = [](pid_t pid) -> pid_t {
-    std::ifstream stat("/proc/" + std::to_string(pid) + "/stat");
-    std::string line;
-    std::getline(stat, line);
-    const auto close = line.rfind(')');
-    if (close == std::string::npos) return 0;
-    std::istringstream rest(line.substr(close + 2));
-    char state;
-    pid_t ppid = 0;
-    rest >> state >> ppid;
-    return ppid;
-  };
-  GDir* proc = g_dir_open("/proc", 0, nullptr);
-  while (const gchar* name = g_dir_read_name(proc)) {
-    const pid_t pid = static_cast<pid_t>(std::atoi(name));
-    if (pid <= 0) continue;
-    std::ifstream comm("/proc/" + std::to_string(pid) + "/comm");
-    std::string c;
-    std::getline(comm, c);
-    if (c.rfind("WebKitWebProces", 0) != 0) continue;
-    for (pid_t p = parent_of(pid); p > 1; p = parent_of(p))
-      if (p == ancestor) {
-        found.push_back(pid);
-        break;
-      }
-  }
-  g_dir_close(proc);
-  return found;
-}
-
 TEST_F(WebViewTest, PageComesBackAfterItsWebProcessDies) {
   const std::string page = Load("alive.html", "<title>alive</title><script>var marker = 42;</script>");
   ASSERT_EQ(Evaluate("marker"), "42");
-  const auto processes = WebProcessesOf(getpid());
+  const auto processes = DescendantProcesses("WebKitWebProces");
   ASSERT_FALSE(processes.empty());
   completed.clear();
   Backend().debug_lines.clear();

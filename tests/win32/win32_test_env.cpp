@@ -10,6 +10,7 @@
 
 #include "platform/win32/pictures.h"
 #include "platform/win32/windows_api.h"
+#include "tests/support/fresh_application.h"
 #include "toolkit/application.h"
 #include "toolkit/timer.h"
 
@@ -17,20 +18,6 @@ namespace quorvel::tk::win32::test {
 
 namespace {
 TestBackend* g_backend = nullptr;
-
-// Each test starts with an application object of its own and nothing
-// recorded; it goes after the test's own objects have.
-class FreshApplication : public ::testing::EmptyTestEventListener {
- public:
-  void OnTestStart(const ::testing::TestInfo&) override {
-    g_backend->ClearRecords();
-    application_ = std::make_unique<Application>();
-  }
-  void OnTestEnd(const ::testing::TestInfo&) override { application_.reset(); }
-
- private:
-  std::unique_ptr<Application> application_;
-};
 }  // namespace
 
 TestBackend& Backend() { return *g_backend; }
@@ -44,7 +31,8 @@ int RunAllTests(int argc, char** argv) {
     TestBackend backend;
     g_backend = &backend;
     SetCurrentBackend(&backend);
-    ::testing::UnitTest::GetInstance()->listeners().Append(new FreshApplication);
+    ::testing::UnitTest::GetInstance()->listeners().Append(
+        new quorvel::test::FreshApplication([] { g_backend->ClearRecords(); }));
     code = RUN_ALL_TESTS();
     SetCurrentBackend(nullptr);
     g_backend = nullptr;
