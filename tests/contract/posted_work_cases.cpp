@@ -21,9 +21,9 @@ TEST_P(PostedWork, RunsLaterInOrderOnTheUiThreadFromAnyThread) {
   std::vector<std::string> ran;
   std::vector<std::thread::id> threads;
   backend.PostToUiThread([&] {
-    ran.push_back("ui 1");
+    ran.emplace_back("ui 1");
     // Posted by a step: after everything posted before it.
-    backend.PostToUiThread([&] { ran.push_back("ui 2"); });
+    backend.PostToUiThread([&] { ran.emplace_back("ui 2"); });
   });
   EXPECT_TRUE(ran.empty()) << "never inside the call, not even on the UI thread";
   // The worker posts while the UI thread does not run its loop: a post that
@@ -40,7 +40,7 @@ TEST_P(PostedWork, RunsLaterInOrderOnTheUiThreadFromAnyThread) {
   EXPECT_TRUE(d.RunUntil([&] { return ran.size() == kFromWorker + 2; }, 5000)) << ran.size();
   std::vector<std::string> expected{"ui 1"};
   for (int i = 0; i < kFromWorker; ++i) expected.push_back("worker " + std::to_string(i));
-  expected.push_back("ui 2");
+  expected.emplace_back("ui 2");
   EXPECT_EQ(ran, expected);
   for (const auto& id : threads) EXPECT_EQ(id, ui);
 }
