@@ -22,7 +22,9 @@ constexpr char16_t kBlank[] = u"about:blank";
 constexpr int kTipOffset = 50;
 constexpr char16_t kHiddenTitle[] = u"游戏已经最小化";
 constexpr char16_t kRestoreFromTray[] = u"恢复请双击右下角游戏图标。";
-// Where there is no tray, the game window waits on the taskbar.
+// Where there is no tray, the boss key brings the game back.
+constexpr char16_t kRestoreByKey[] = u"恢复请按F9键。";
+// Where the desktop takes no key either, the game window waits on the taskbar.
 constexpr char16_t kRestoreFromTaskbar[] = u"恢复请点击任务栏上的游戏窗口。";
 }  // namespace
 
@@ -91,6 +93,8 @@ TForm2::TForm2() {
   TrayIcon1->SetHint(u"Quorvel");
   TrayIcon1->OnDblClick = [this](tk::TrayIcon&) { TrayIcon1DblClick(); };
   TrayIcon1->OnHostChanged = [this](tk::TrayIcon&) { TrayIcon1HostChanged(); };
+  BossKey = std::make_unique<tk::HotKey>(tk::VK_F9);
+  BossKey->OnPressed = [this](tk::HotKey&) { BossKeyPressed(); };
   Timer1 = std::make_unique<tk::Timer>();
   Timer1->SetEnabled(false);
   Timer1->SetInterval(500);
@@ -239,10 +243,7 @@ void TForm2::AEMessage(tk::Message& msg, bool& handled) {
         break;
       case tk::VK_F9:
         if (GameLoaded) {
-          if (PutAway())
-            RestoreFromTray();
-          else
-            HideToTray();
+          BossKeyPressed();
           handled = true;
         }
         break;
@@ -253,16 +254,34 @@ void TForm2::AEMessage(tk::Message& msg, bool& handled) {
   }
 }
 
+void TForm2::BossKeyPressed() {
+  if (!GameLoaded) return;
+  if (PutAway())
+    RestoreFromTray();
+  else
+    HideToTray();
+}
+
+// A hidden game must have a way back: the tray where one shows the icon,
+// else F9 held for the whole desktop; else it is only minimised, where a
+// taskbar shows it; and with none of these it stays on the screen.
 void TForm2::HideToTray() {
   if (!Visible()) return;
-  // A window hidden where no tray shows the icon could never be found again.
-  if (!TrayIcon1->HostAvailable()) {
+  const bool tray = TrayIcon1->HostAvailable();
+  const bool key = BossKey->Hold();
+  if (tray || key) {
+    Hide();
+    ShowHiddenBalloon(tray ? kRestoreFromTray : kRestoreByKey);
+  } else if (tk::CurrentBackend().TaskbarAvailable()) {
     MinimiseInPlaceOfHiding();
-    return;
+  } else {
+    tk::OutputDebugLine(u"游戏窗口无法隐藏：没有托盘、任务栏或全局热键");
   }
-  Hide();
+}
+
+void TForm2::ShowHiddenBalloon(const char16_t* way_back) {
   TrayIcon1->BalloonTitle = kHiddenTitle;
-  TrayIcon1->BalloonHint = kRestoreFromTray;
+  TrayIcon1->BalloonHint = way_back;
   TrayIcon1->ShowBalloonHint();
 }
 
@@ -270,9 +289,7 @@ void TForm2::MinimiseInPlaceOfHiding() {
   minimised_in_place_of_hiding_ = true;
   SetWindowState(tk::WindowState::Minimized);
   if (!Visible()) Show();
-  TrayIcon1->BalloonTitle = kHiddenTitle;
-  TrayIcon1->BalloonHint = kRestoreFromTaskbar;
-  TrayIcon1->ShowBalloonHint();
+  ShowHiddenBalloon(kRestoreFromTaskbar);
 }
 
 bool TForm2::PutAway() const {
@@ -288,11 +305,23 @@ void TForm2::RestoreFromTray() {
   minimised_in_place_of_hiding_ = false;
 }
 
+void TForm2::SetVisible(bool v) {
+  tk::Form::SetVisible(v);
+  if (v && BossKey) BossKey->Release();
+}
+
 void TForm2::TrayIcon1HostChanged() {
-  // The tray that held the hidden game went away: the game moves to the
-  // taskbar, where the player can still find it.
+  // The tray that held the hidden game went away: F9 still brings it back
+  // where the desktop gave the key; else the game moves to the taskbar, or
+  // back onto the screen where there is none.
   const bool hidden_to_tray = GameLoaded && TrayIcon1->Visible() && !Visible();
-  if (hidden_to_tray && !TrayIcon1->HostAvailable()) MinimiseInPlaceOfHiding();
+  if (!hidden_to_tray || TrayIcon1->HostAvailable()) return;
+  if (BossKey->Hold())
+    ShowHiddenBalloon(kRestoreByKey);
+  else if (tk::CurrentBackend().TaskbarAvailable())
+    MinimiseInPlaceOfHiding();
+  else
+    RestoreFromTray();
 }
 
 void TForm2::RefreshGamePage() {

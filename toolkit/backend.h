@@ -23,6 +23,8 @@ class Timer;
 class TimerPeer;
 class TrayIcon;
 class TrayIconPeer;
+class HotKey;
+class HotKeyPeer;
 class Form;
 
 class Backend {
@@ -32,6 +34,7 @@ class Backend {
   virtual std::unique_ptr<ControlPeer> CreatePeer(Control& control) = 0;
   virtual std::unique_ptr<TimerPeer> CreateTimerPeer(Timer& timer) = 0;
   virtual std::unique_ptr<TrayIconPeer> CreateTrayIconPeer(TrayIcon& icon) = 0;
+  virtual std::unique_ptr<HotKeyPeer> CreateHotKeyPeer(HotKey& key) = 0;
   virtual Picture LoadPicture(const std::string& asset_name) = 0;
 
   // Runs until QuitMessageLoop.
@@ -59,6 +62,9 @@ class Backend {
   // The desktop work area and the whole primary screen.
   virtual Rect WorkArea() = 0;
   virtual Rect ScreenArea() = 0;
+  // Whether the desktop shows minimised windows where the player can click
+  // them back (a taskbar, a dock, an overview).
+  virtual bool TaskbarAvailable() = 0;
   // One line to the debugger output.
   virtual void OutputDebugLine(std::u16string_view line) = 0;
   // Current time in whole seconds (for seeding the cache-busting numbers).

@@ -12,6 +12,7 @@
 #include "platform/gtk/event_filter.h"
 #include "platform/gtk/form_peer.h"
 #include "platform/gtk/pictures.h"
+#include "platform/gtk/services/desktop_panels.h"
 #include "platform/gtk/services/linux_services.h"
 #include "platform/gtk/timer_peer.h"
 #include "platform/gtk/web_engine_loader.h"
@@ -64,6 +65,8 @@ std::unique_ptr<ControlPeer> GtkBackend::CreatePeer(Control& control) {
 std::unique_ptr<TimerPeer> GtkBackend::CreateTimerPeer(Timer& timer) { return std::make_unique<GtkTimerPeer>(timer); }
 
 std::unique_ptr<TrayIconPeer> GtkBackend::CreateTrayIconPeer(TrayIcon& icon) { return MakeTrayIconPeer(icon); }
+
+std::unique_ptr<HotKeyPeer> GtkBackend::CreateHotKeyPeer(HotKey& key) { return MakeHotKeyPeer(key); }
 
 Picture GtkBackend::LoadPicture(const std::string& asset_name) { return LoadAssetPicture(asset_name); }
 
@@ -187,6 +190,8 @@ Rect GtkBackend::ScreenArea() {
   gdk_monitor_get_geometry(monitor, &r);
   return FromGdk(r);
 }
+
+bool GtkBackend::TaskbarAvailable() { return gtk::TaskbarAvailable(); }
 
 void GtkBackend::OutputDebugLine(std::u16string_view line) {
   std::string text = ToUtf8(line);

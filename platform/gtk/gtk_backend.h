@@ -16,6 +16,7 @@ class GtkBackend : public Backend {
   std::unique_ptr<ControlPeer> CreatePeer(Control& control) override;
   std::unique_ptr<TimerPeer> CreateTimerPeer(Timer& timer) override;
   std::unique_ptr<TrayIconPeer> CreateTrayIconPeer(TrayIcon& icon) override;
+  std::unique_ptr<HotKeyPeer> CreateHotKeyPeer(HotKey& key) override;
   Picture LoadPicture(const std::string& asset_name) override;
 
   void RunMessageLoop() override;
@@ -33,6 +34,7 @@ class GtkBackend : public Backend {
 
   Rect WorkArea() override;
   Rect ScreenArea() override;
+  bool TaskbarAvailable() override;
   void OutputDebugLine(std::u16string_view line) override;
   std::int64_t NowSeconds() override;
 

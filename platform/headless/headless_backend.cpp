@@ -81,6 +81,27 @@ class HeadlessBackend::TrayPeerImpl : public TrayIconPeer {
   TrayIcon& icon_;
 };
 
+class HeadlessBackend::HotKeyPeerImpl : public HotKeyPeer {
+ public:
+  HotKeyPeerImpl(HeadlessBackend& backend, HotKey& key) : backend_(backend), key_(key) {
+    backend_.hot_keys_.push_back(this);
+  }
+  ~HotKeyPeerImpl() override {
+    auto& list = backend_.hot_keys_;
+    list.erase(std::remove(list.begin(), list.end(), this), list.end());
+  }
+  bool Take() override { return taken_ = backend_.desktop_keys_available; }
+  void Give() override { taken_ = false; }
+  bool Taken() const { return taken_; }
+  HotKey& key() { return key_; }
+  const HotKey& key() const { return key_; }
+
+ private:
+  HeadlessBackend& backend_;
+  HotKey& key_;
+  bool taken_ = false;
+};
+
 // ---- backend -----------------------------------------------------------------
 
 HeadlessBackend::HeadlessBackend() = default;
@@ -101,6 +122,26 @@ std::unique_ptr<TimerPeer> HeadlessBackend::CreateTimerPeer(Timer& timer) {
 
 std::unique_ptr<TrayIconPeer> HeadlessBackend::CreateTrayIconPeer(TrayIcon& icon) {
   return std::make_unique<TrayPeerImpl>(*this, icon);
+}
+
+std::unique_ptr<HotKeyPeer> HeadlessBackend::CreateHotKeyPeer(HotKey& key) {
+  return std::make_unique<HotKeyPeerImpl>(*this, key);
+}
+
+bool HeadlessBackend::PressDesktopKey(std::uintptr_t vk) {
+  for (HotKeyPeerImpl* peer : std::vector<HotKeyPeerImpl*>(hot_keys_)) {
+    if (peer->Taken() && peer->key().VirtualKey() == vk) {
+      RunGuarded([&] { peer->key().Pressed(); });
+      return true;
+    }
+  }
+  return false;
+}
+
+bool HeadlessBackend::DesktopKeyHeld(std::uintptr_t vk) const {
+  for (const HotKeyPeerImpl* peer : hot_keys_)
+    if (peer->Taken() && peer->key().VirtualKey() == vk) return true;
+  return false;
 }
 
 Picture HeadlessBackend::LoadPicture(const std::string& asset_name) {

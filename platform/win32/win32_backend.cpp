@@ -7,6 +7,7 @@
 #include <ctime>
 
 #include "platform/win32/form_peer.h"
+#include "platform/win32/hot_key_peer.h"
 #include "platform/win32/native_window.h"
 #include "platform/win32/pictures.h"
 #include "platform/win32/services/win32_services.h"
@@ -54,6 +55,10 @@ std::unique_ptr<TrayIconPeer> Win32Backend::CreateTrayIconPeer(TrayIcon& icon) {
   return std::make_unique<Win32TrayIconPeer>(icon);
 }
 
+std::unique_ptr<HotKeyPeer> Win32Backend::CreateHotKeyPeer(HotKey& key) {
+  return std::make_unique<Win32HotKeyPeer>(key);
+}
+
 Picture Win32Backend::LoadPicture(const std::string& asset_name) { return LoadAssetPicture(asset_name); }
 
 void Win32Backend::RunMessageLoop() { loop_.Run(); }
@@ -98,6 +103,9 @@ Rect Win32Backend::WorkArea() {
 }
 
 Rect Win32Backend::ScreenArea() { return {0, 0, GetSystemMetrics(SM_CXSCREEN), GetSystemMetrics(SM_CYSCREEN)}; }
+
+// Explorer's taskbar, which shows minimised windows.
+bool Win32Backend::TaskbarAvailable() { return FindWindowW(L"Shell_TrayWnd", nullptr) != nullptr; }
 
 void Win32Backend::OutputDebugLine(std::u16string_view line) {
   const std::wstring text = Wide(line);

@@ -9,7 +9,8 @@
 // by their surface from a buffer; EDIT and BUTTON controls; one message loop
 // with the application-wide filter on every queued message; work posted
 // from any thread through a message-only window; timers by SetTimer; the
-// tray icon and its balloons; MessageBoxW, OutputDebugStringW, GetKeyState,
+// tray icon and its balloons; the boss key for the whole desktop by
+// RegisterHotKey; MessageBoxW, OutputDebugStringW, GetKeyState,
 // the work area and the screen.
 //
 // Approximates: a double click is given to the layer as a press carrying the
@@ -35,6 +36,7 @@ class Win32Backend : public Backend {
   std::unique_ptr<ControlPeer> CreatePeer(Control& control) override;
   std::unique_ptr<TimerPeer> CreateTimerPeer(Timer& timer) override;
   std::unique_ptr<TrayIconPeer> CreateTrayIconPeer(TrayIcon& icon) override;
+  std::unique_ptr<HotKeyPeer> CreateHotKeyPeer(HotKey& key) override;
   Picture LoadPicture(const std::string& asset_name) override;
 
   void RunMessageLoop() override;
@@ -52,6 +54,7 @@ class Win32Backend : public Backend {
 
   Rect WorkArea() override;
   Rect ScreenArea() override;
+  bool TaskbarAvailable() override;
   void OutputDebugLine(std::u16string_view line) override;
   std::int64_t NowSeconds() override;
 

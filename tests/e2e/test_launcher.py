@@ -41,6 +41,7 @@ NORMAL_GEOMETRY = {(1600, 1000): (1439, 899, 80, 50), (1600, 968): (1439, 871, 8
 
 HIDE_TITLE = "游戏已经最小化"
 HIDE_TEXT = "恢复请双击右下角游戏图标。"
+HIDE_TEXT_KEY = "恢复请按F9键。"
 
 ARGS = None
 SITE = None
@@ -387,6 +388,27 @@ class LauncherRun(unittest.TestCase):
                 return w
         return None
 
+    def wait_hidden(self, what):
+        """Waits until the game window is out of sight (unmapped, not minimised)."""
+        wait_for(what, lambda: not geometry(self.game).viewable and "Iconic" not in self.wm_state(self.game),
+                 timeout=10)
+
+    def put_away_and_back_by_f9(self, hide, balloon, label):
+        """Puts the game away (`hide`: "key" for F9 in the game, else the hide
+        button), checks the balloon, then presses F9 with no launcher window
+        focused: the key held for the whole desktop brings the game back."""
+        since = len(NOTES.calls())
+        if hide == "key":
+            self.focus(self.game)
+            xdotool("key", "F9")
+        else:
+            click(*game_button(geometry(self.game), "hide"))
+        self.wait_hidden("the game hidden by %s" % ("F9" if hide == "key" else "the hide button"))
+        self.wait_notification(HIDE_TITLE, balloon, since)
+        self.shot("%s-hidden" % label)
+        xdotool("key", "F9")
+        wait_for("F9 pressed anywhere to bring the game back", lambda: geometry(self.game).viewable, timeout=10)
+
     def wait_notification(self, summary, body, since):
         try:
             NOTES.wait_for_call(summary, body, since=since)
@@ -557,13 +579,9 @@ class EntryWindowRun(LauncherRun):
         self.focus(self.entry)
         xdotool("key", "F9")
         wait_for("F9 to show the game window", lambda: geometry(self.game).viewable, timeout=10)
-        since = len(NOTES.calls())
-        self.focus(self.game)
-        xdotool("key", "F9")
-        # No tray here: the game is not hidden where nobody could find it,
-        # but minimised (which, without a window manager, changes nothing).
-        self.wait_notification(HIDE_TITLE, "恢复请点击任务栏上的游戏窗口。", since)
-        self.assertTrue(geometry(self.game).viewable)
+        # No tray and no window manager here: F9 hides the game and, held for
+        # the whole desktop while it is hidden, brings it back.
+        self.put_away_and_back_by_f9("key", HIDE_TEXT_KEY, "entry-f9")
         # Back to the server list again, out of the close button's way.
         click(*game_button(geometry(self.game), "back"))
         wait_for("the game window hidden again", lambda: not geometry(self.game).viewable, timeout=10)
@@ -626,11 +644,12 @@ class GameWindowRun(LauncherRun):
         self.wait_game_page_painted()
         self.shot("game-maximised")
 
-    def test_02_f9_hides_to_the_tray_with_a_balloon_and_the_tray_icon_restores(self):
+    def test_02_f9_hides_to_the_tray_and_f9_anywhere_or_the_tray_icon_restores(self):
+        self.put_away_and_back_by_f9("key", HIDE_TEXT, "f9")
+        self.assert_game_window_at(self.game, maximised=True)
         since = len(NOTES.calls())
-        self.focus(self.game)
-        xdotool("key", "F9")
-        wait_for("F9 to hide the game window", lambda: not geometry(self.game).viewable, timeout=10)
+        click(*game_button(geometry(self.game), "hide"))
+        self.wait_hidden("the hide button to hide the game window")
         self.wait_notification(HIDE_TITLE, HIDE_TEXT, since)
         self.shot("hidden-to-tray")
         icon = wait_for("the tray icon", self.tray_icon, timeout=10)
@@ -819,10 +838,10 @@ class WindowModesRun(LauncherRun):
 
 
 class BareDesktopRun(LauncherRun):
-    """openbox with no tray and no default browser (a stock desktop without
-    a tray extension): the link buttons name their address, F9 minimises to
-    the taskbar, a tray that comes is used and one that leaves gives the
-    game back to the taskbar."""
+    """openbox with no tray, no taskbar and no default browser (a window
+    manager alone): the link buttons name their address; F9 and the hide
+    button hide the game and F9 pressed anywhere brings it back; a tray that
+    comes is used, and one that leaves leaves the game to F9."""
 
     window_manager = True
     browser = False
@@ -840,34 +859,43 @@ class BareDesktopRun(LauncherRun):
             ["xdotool", "search", "--onlyvisible", "--name", "^提示$"], check=False).split(), timeout=10)
         self.assertEqual(self.home.opened_urls(), [])
 
-    def test_02_without_a_tray_f9_minimises_to_the_taskbar(self):
+    def test_02_without_a_tray_or_taskbar_f9_and_the_hide_button_hide_and_f9_brings_back(self):
         self.launch_by_jumpto("playgame_s2.html?server=2")
         self.assert_game_window_at(self.game, maximised=False)
-        since = len(NOTES.calls())
-        self.focus(self.game)
-        xdotool("key", "F9")
-        wait_for("the game window minimised", lambda: "Iconic" in self.wm_state(self.game), timeout=10)
-        self.wait_notification(HIDE_TITLE, "恢复请点击任务栏上的游戏窗口。", since)
-        # What a click on its taskbar entry does.
-        xdotool("windowactivate", self.game)
-        self.assert_game_window_at(self.game, maximised=False)
+        for hide in ("key", "button"):
+            self.put_away_and_back_by_f9(hide, HIDE_TEXT_KEY, "no-tray-" + hide)
+        self.shot("back-by-f9")
 
-    def test_03_a_tray_that_comes_is_used_and_one_that_leaves_gives_the_game_back(self):
+    def test_03_a_tray_that_comes_is_used_and_one_that_leaves_leaves_the_game_to_f9(self):
         tray = desktop.TrayHost(self.work)
         self.helpers.append(tray)
         wait_for("the tray icon", self.launcher_tray_icon, timeout=10)
         since = len(NOTES.calls())
         self.focus(self.game)
         xdotool("key", "F9")
-        wait_for("the game hidden to the tray", lambda: not geometry(self.game).viewable and
-                 "Iconic" not in self.wm_state(self.game), timeout=10)
+        self.wait_hidden("the game hidden to the tray")
         self.wait_notification(HIDE_TITLE, HIDE_TEXT, since)
         since = len(NOTES.calls())
         tray.end()
         self.helpers.remove(tray)
-        wait_for("the game back on the taskbar", lambda: "Iconic" in self.wm_state(self.game), timeout=10)
-        self.wait_notification(HIDE_TITLE, "恢复请点击任务栏上的游戏窗口。", since)
+        self.wait_notification(HIDE_TITLE, HIDE_TEXT_KEY, since)
+        self.assertFalse(geometry(self.game).viewable)
+        xdotool("key", "F9")
+        wait_for("F9 to bring the game back", lambda: geometry(self.game).viewable, timeout=10)
         self.assertTrue(self.launcher.alive())
+
+
+class NoWindowManagerRun(LauncherRun):
+    """No window manager, no tray: F9 and the hide button hide the game, and
+    F9 pressed anywhere brings it back."""
+
+    def test_01_f9_and_the_hide_button_hide_and_f9_brings_back(self):
+        wait_for("the server-list page", lambda: self.server_list_requests() >= 1, timeout=15)
+        self.launch_by_jumpto("playgame_s2.html?server=2")
+        self.assert_game_window_at(self.game, maximised=False)
+        for hide in ("key", "button"):
+            self.put_away_and_back_by_f9(hide, HIDE_TEXT_KEY, hide)
+            self.assert_game_window_at(self.game, maximised=False)
 
 
 def main():
