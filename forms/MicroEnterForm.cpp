@@ -10,6 +10,7 @@
 #include "forms/publisher_hosts.h"
 #include "forms/skin.h"
 #include "shell/browser_cache.h"
+#include "shell/copy_number.h"
 #include "shell/desktop_shortcut.h"
 #include "toolkit/application.h"
 #include "toolkit/backend.h"
@@ -49,6 +50,7 @@ TForm1::TForm1() {
   Form1 = this;
   LauncherState.PageChannel = 2;
   LauncherState.FirstBlankLoad = true;
+  LauncherState.CopyNumber = shell::ClaimCopyNumber(tk::CurrentBackend().Shell());
 
   SetName("Form1");
   SetCaption(u"Quorvel");
@@ -62,6 +64,15 @@ TForm1::TForm1() {
   // adds the see-through key colour. The edges that answer as sizing edges
   // therefore hold the window at its one size.
   SetConstraints({1280, 768, 1280, 768});
+  // A further copy's window stands off the first's, which is centred.
+  if (LauncherState.CopyNumber > 1) {
+    const tk::Rect screen = tk::CurrentBackend().ScreenArea();
+    const int left = screen.left + (screen.width - Width()) / 2, top = screen.top + (screen.height - Height()) / 2;
+    const int offset = CascadeOffset(LauncherState.CopyNumber, screen.left + screen.width - (left + Width()),
+                                     screen.top + screen.height - (top + Height()));
+    SetCentreOnFirstShow(false);
+    SetBounds(left + offset, top + offset, Width(), Height());
+  }
 
   Image1 = MakeArtwork(this, {5, 0, 1280, 768}, "entry_background.png");
   Image2 = MakeArtwork(this, {203, 145, 168, 428}, "entry_decor_left.png");

@@ -4,6 +4,7 @@
 #include "common/window_math.h"
 #include "forms/MicroEnterForm.h"
 #include "forms/MicroShowCloseTipForm.h"
+#include "forms/launcher_state.h"
 #include "forms/skin.h"
 #include "shell/desktop_icon_locator.h"
 #include "shell/shell_services.h"
@@ -31,7 +32,8 @@ constexpr char16_t kRestoreFromTaskbar[] = u"恢复请点击任务栏上的游�
 TForm2::TForm2() {
   Form2 = this;
   SetName("Form2");
-  SetCaption(u"Quorvel");
+  // A further copy carries its number, to be told from the first.
+  SetCaption(CopyTitle(LauncherState.CopyNumber));
   SetClientSize(1208, 700);
   SetColor(tk::clBlack);
   SetPadding(2);
@@ -90,7 +92,7 @@ TForm2::TForm2() {
   };
 
   TrayIcon1 = std::make_unique<tk::TrayIcon>();
-  TrayIcon1->SetHint(u"Quorvel");
+  TrayIcon1->SetHint(CopyTitle(LauncherState.CopyNumber));
   TrayIcon1->OnDblClick = [this](tk::TrayIcon&) { TrayIcon1DblClick(); };
   TrayIcon1->OnHostChanged = [this](tk::TrayIcon&) { TrayIcon1HostChanged(); };
   BossKey = std::make_unique<tk::HotKey>(tk::VK_F9);
@@ -148,8 +150,12 @@ void TForm2::ApplyWindowMode(std::int32_t mode) {
     IsMaximized = false;
     SetWidth(TruncScale(WorkAreaWidth, NormalScale));
     SetHeight(TruncScale(WorkAreaHeight, NormalScale));
-    SetLeft(TruncHalf(WorkAreaWidth - Width()));
-    SetTop(TruncHalf(WorkAreaHeight - Height()));
+    const int left = TruncHalf(WorkAreaWidth - Width()), top = TruncHalf(WorkAreaHeight - Height());
+    // A further copy stands off the first copy's window.
+    const int offset =
+        CascadeOffset(LauncherState.CopyNumber, WorkAreaWidth - (left + Width()), WorkAreaHeight - (top + Height()));
+    SetLeft(left + offset);
+    SetTop(top + offset);
   } else if (mode == 1) {
     IsMaximized = true;
     SetWidth(WorkAreaWidth);

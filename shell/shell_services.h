@@ -42,6 +42,10 @@ class ShellServices {
   // Opens `url` in the default browser; false when none took it (there is
   // no default browser, or it could not be started).
   virtual bool OpenUrl(std::u16string_view url) = 0;
+  // Claims copy number `number` of the launcher for this process, among the
+  // copies the player runs, until the process ends (however it ends); false
+  // when a running copy holds it or it cannot be claimed.
+  virtual bool ClaimCopy(int number) = 0;
 };
 
 }  // namespace quorvel::shell

@@ -27,6 +27,13 @@ bool HeadlessShell::WriteShortcut(const shell::ShortcutSpec& link) {
   return true;
 }
 
+bool HeadlessShell::ClaimCopy(int number) {
+  for (const auto* held : {&copies_running, &copies_claimed})
+    if (std::find(held->begin(), held->end(), number) != held->end()) return false;
+  copies_claimed.push_back(number);
+  return true;
+}
+
 bool HeadlessShell::ShowDesktop() {
   ++show_desktop_calls;
   return show_desktop_succeeds;

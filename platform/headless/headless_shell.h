@@ -37,6 +37,10 @@ class HeadlessShell : public shell::ShellServices {
   bool FileExists(std::u16string_view path) override;
   bool WriteShortcut(const shell::ShortcutSpec& link) override;
   bool ShowDesktop() override;
+  // Copy numbers held by other running copies, and those claimed here.
+  std::vector<int> copies_running;
+  std::vector<int> copies_claimed;
+  bool ClaimCopy(int number) override;
   bool open_url_succeeds = true;  // false: no default browser
   bool OpenUrl(std::u16string_view url) override {
     opened_urls.emplace_back(url);

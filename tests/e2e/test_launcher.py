@@ -898,6 +898,72 @@ class NoWindowManagerRun(LauncherRun):
             self.assert_game_window_at(self.game, maximised=False)
 
 
+class TwoCopiesRun(LauncherRun):
+    """openbox, a tray: a second copy started beside the first (another
+    account) cascades its windows from the first's, carries its number in
+    its game window's caption and tray icon, and takes the next ports."""
+
+    window_manager = True
+    tray = True
+
+    @classmethod
+    def tearDownClass(cls):
+        if getattr(cls, "second", None) is not None:
+            cls.second.end()
+        super().tearDownClass()
+
+    def copy_windows(self, proc, size=None, name=None):
+        found = []
+        for w in top_level_windows(proc.pid):
+            g = geometry(w)
+            if g and g.viewable and (size is None or (g.width, g.height) == size) and \
+                    (name is None or window_name(w) == name):
+                found.append(w)
+        return found[0] if found else None
+
+    def test_01_the_second_copy_cascades_its_entry_window(self):
+        wait_for("the server-list page", lambda: self.server_list_requests() >= 1, timeout=15)
+        type(self).second = Helper("quorvel-2", [ARGS.quorvel], self.work, env=self.home.env())
+        second = type(self).second
+        entry2 = wait_for("the second copy's entry window",
+                          lambda: self.copy_windows(second.proc, size=ENTRY_SIZE), timeout=15)
+        type(self).entry2 = entry2
+        g1, g2 = self.entry_geometry(), geometry(entry2)
+        self.assertEqual((g2.x - g1.x, g2.y - g1.y), (32, 32), "entry windows at %r and %r" % (g1, g2))
+        print("\ntwo copies, entry windows: %r, %r" % (g1, g2), file=sys.stderr)
+        self.shot("two-entry-windows")
+
+    def test_02_each_copy_launches_its_game_with_its_number(self):
+        ports1 = wait_for("the first copy's entry port", lambda: listening_ports(self.launcher.proc.pid), timeout=10)
+        ports2 = wait_for("the second copy's entry port", lambda: listening_ports(self.second.proc.pid), timeout=10)
+        page = "playgame_s2.html?server=2"
+        send_command(min(ports1), "jumpto#client://loadgame|" + PLATFORM + "/" + page)
+        game1 = wait_for("the first copy's game window",
+                         lambda: self.copy_windows(self.launcher.proc, name="Quorvel") if
+                         not geometry(self.entry).viewable else None, timeout=15)
+        send_command(min(ports2), "jumpto#client://loadgame|" + PLATFORM + "/" + page)
+        game2 = wait_for("the second copy's game window",
+                         lambda: self.copy_windows(self.second.proc, name="Quorvel (2)"), timeout=15)
+        self.assert_game_window_at(game1, maximised=False)
+        width, height, left, top = NORMAL_GEOMETRY[self.work_area()]
+        wait_for("the second game window cascaded", lambda: (lambda g: g if (g.x, g.y, g.width, g.height) ==
+                                                             (left + 32, top + 32, width, height) else None)(
+            geometry(game2)), timeout=10)
+        icons = wait_for("both tray icons", lambda: (lambda names: names if len(names) == 2 else None)(sorted(
+            window_name(w) for w in desktop.run(["xdotool", "search", "--onlyvisible", "--classname", "quorvel"],
+                                                check=False).split()
+            if geometry(w) and geometry(w).width <= 64)), timeout=10)
+        self.assertEqual(icons, ["Quorvel", "Quorvel (2)"])
+        game_ports1 = listening_ports(self.launcher.proc.pid) - ports1
+        game_ports2 = listening_ports(self.second.proc.pid) - ports2
+        print("two copies: entry ports %s and %s; game windows %r (%s) and %r (%s), game ports %s and %s; "
+              "tray icons %s" % (sorted(ports1), sorted(ports2), geometry(game1), window_name(game1), geometry(game2),
+                                 window_name(game2), sorted(game_ports1), sorted(game_ports2), icons),
+              file=sys.stderr)
+        time.sleep(0.5)
+        self.shot("two-game-windows")
+
+
 def main():
     global ARGS
     parser = argparse.ArgumentParser()

@@ -50,6 +50,21 @@ TEST_F(ShellServicesTest, ADesktopElsewhereIsFollowed) {
   EXPECT_EQ(services_->FolderPath(SpecialFolder::Desktop), U(other));
 }
 
+// Each running copy holds its number until it ends; the lock is the
+// process's own and stays out of the programs it starts.
+TEST_F(ShellServicesTest, ACopyNumberIsHeldUntilItsHolderEnds) {
+  auto other = MakeShellServices();
+  ASSERT_TRUE(services_->ClaimCopy(1));
+  EXPECT_FALSE(other->ClaimCopy(1));
+  EXPECT_FALSE(services_->ClaimCopy(1));
+  EXPECT_TRUE(other->ClaimCopy(2));
+  EXPECT_EQ(RunShell("flock -n \"$XDG_RUNTIME_DIR/quorvel/copy-2.lock\" true"), 1) << "another process took it";
+  EXPECT_EQ(RunShell("ls -l /proc/self/fd | grep -q copy-"), 1) << "a program started holds a claim";
+  services_.reset();
+  EXPECT_TRUE(other->ClaimCopy(1));
+  EXPECT_EQ(RunShell("ls -ld \"$XDG_RUNTIME_DIR/quorvel\" | grep -q '^drwx------'"), 0);
+}
+
 TEST_F(ShellServicesTest, NamesAndSeparator) {
   EXPECT_EQ(services_->PathSeparator(), u'/');
   EXPECT_EQ(services_->LinkFileName(u"奇域 Quorvel"), u"奇域 Quorvel.desktop");

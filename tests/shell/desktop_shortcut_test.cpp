@@ -45,6 +45,7 @@ class FakeShell : public ShellServices {
   }
   bool ShowDesktop() override { return true; }
   bool OpenUrl(std::u16string_view) override { return true; }
+  bool ClaimCopy(int) override { return true; }
 };
 
 const std::u16string kLink = u"C:\\Users\\me\\Desktop\\Launcher.lnk";

@@ -2,10 +2,14 @@
 // EWMH show-desktop and the default browser through GIO.
 #include <fcntl.h>
 #include <gio/gio.h>
+#include <sys/file.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
 #include <cerrno>
+#include <cstdlib>
+#include <string>
+#include <vector>
 
 #include "common/ansi_text.h"
 #include "platform/gtk/services/desktop_entry.h"
@@ -29,8 +33,21 @@ bool WriteAll(int fd, const std::string& data) {
   return true;
 }
 
+// Where the copies' claims live: the session's runtime folder, else the
+// user's cache folder.
+std::string ClaimFolder() {
+  const char* runtime = std::getenv("XDG_RUNTIME_DIR");
+  if (runtime != nullptr && runtime[0] == '/' && g_file_test(runtime, G_FILE_TEST_IS_DIR))
+    return std::string(runtime) + "/quorvel";
+  return std::string(g_get_user_cache_dir()) + "/quorvel";
+}
+
 class LinuxShellServices : public shell::ShellServices {
  public:
+  ~LinuxShellServices() override {
+    for (const int fd : claims_) close(fd);
+  }
+
   std::u16string ExecutablePath() override { return FromUtf8(ExecutablePathUtf8()); }
 
   std::optional<std::u16string> FolderPath(shell::SpecialFolder folder) override {
@@ -105,6 +122,23 @@ class LinuxShellServices : public shell::ShellServices {
     return false;
   }
 
+  // A lock on a file of the number's own, which the system lets go when the
+  // process ends, however it ends. Not inherited by the web engine's
+  // processes, which may outlive the launcher for a moment.
+  bool ClaimCopy(int number) override {
+    const std::string folder = ClaimFolder();
+    if (g_mkdir_with_parents(folder.c_str(), 0700) != 0) return false;
+    const std::string path = folder + "/copy-" + std::to_string(number) + ".lock";
+    const int fd = open(path.c_str(), O_RDWR | O_CREAT | O_CLOEXEC, 0600);
+    if (fd < 0) return false;
+    if (flock(fd, LOCK_EX | LOCK_NB) != 0) {
+      close(fd);
+      return false;
+    }
+    claims_.push_back(fd);
+    return true;
+  }
+
  private:
   static void MarkTrusted(const std::string& path) {
     GFile* file = g_file_new_for_path(path.c_str());
@@ -114,6 +148,8 @@ class LinuxShellServices : public shell::ShellServices {
     }
     g_object_unref(file);
   }
+
+  std::vector<int> claims_;  // the copy numbers' locks, held until the end
 };
 
 }  // namespace

@@ -4,6 +4,7 @@
 #include <shellapi.h>
 #include <shlobj.h>
 
+#include <string>
 #include <vector>
 
 #include "common/ansi_text.h"
@@ -11,6 +12,7 @@
 #include "platform/win32/services/shell_folders.h"
 #include "platform/win32/services/shell_link.h"
 #include "platform/win32/services/show_desktop.h"
+#include "platform/win32/services/unique_handle.h"
 #include "platform/win32/services/win32_services.h"
 #include "platform/win32/win32_error.h"
 
@@ -94,6 +96,19 @@ class Win32ShellServices : public shell::ShellServices {
         ShellExecuteW(nullptr, L"open", Wide(std::u16string(url)), nullptr, nullptr, SW_SHOWNORMAL));
     return result > 32;
   }
+
+  // A named mutex of the number's own in the session's namespace, which the
+  // system closes when the process ends, however it ends.
+  bool ClaimCopy(int number) override {
+    const std::wstring name = L"Local\\Quorvel.Launcher.Copy." + std::to_wstring(number);
+    UniqueHandle mutex(CreateMutexW(nullptr, FALSE, name.c_str()));
+    if (!mutex || GetLastError() == ERROR_ALREADY_EXISTS) return false;
+    claims_.push_back(std::move(mutex));
+    return true;
+  }
+
+ private:
+  std::vector<UniqueHandle> claims_;  // the copy numbers' mutexes, held until the end
 };
 
 }  // namespace
