@@ -4,6 +4,7 @@
 #include "common/window_math.h"
 #include "forms/MicroEnterForm.h"
 #include "forms/MicroShowCloseTipForm.h"
+#include "forms/kept_place.h"
 #include "forms/launcher_state.h"
 #include "forms/skin.h"
 #include "shell/desktop_icon_locator.h"
@@ -101,6 +102,10 @@ TForm2::TForm2() {
   Timer1->SetEnabled(false);
   Timer1->SetInterval(500);
   Timer1->OnTimer = [this](tk::Timer&) { Timer1Timer(); };
+  Timer2 = std::make_unique<tk::Timer>();
+  Timer2->SetEnabled(false);
+  Timer2->SetInterval(1000);
+  Timer2->OnTimer = [this](tk::Timer&) { KeepPlace(); };
 
   commands::CommandServerEvents events;
   events.show_balloon = [](std::u16string title, std::u16string text, std::optional<commands::BalloonIcon> icon) {
@@ -124,6 +129,7 @@ TForm2::TForm2() {
 }
 
 TForm2::~TForm2() {
+  if (Timer2 && Timer2->Enabled()) KeepPlace();
   IdTCPServer1.reset();
   if (Form2 == this) Form2 = nullptr;
 }
@@ -135,7 +141,14 @@ void TForm2::OpenGame(std::int32_t channel, const std::u16string& url) {
   PageChannel = channel;
   WebBrowser1->Navigate(url);
   GameLoaded = true;
-  ApplyWindowMode(url.find(u"windowsize=max") != std::u16string::npos ? 1 : 0);
+  // Where the player left the window last time, unless the address asks for
+  // the whole work area.
+  const bool asks_maximised = url.find(u"windowsize=max") != std::u16string::npos;
+  bool kept_maximised = false;
+  const auto kept = asks_maximised ? std::nullopt : KeptPlaceOnScreen(kept_maximised);
+  ApplyWindowMode(asks_maximised || kept_maximised ? 1 : 0);
+  if (kept && kept_maximised) normal_place_ = *kept;
+  if (kept && !kept_maximised) SetBounds(*kept);
   TrayIcon1->SetVisible(true);
   StartCommandServer();
 }
@@ -314,6 +327,51 @@ void TForm2::RestoreFromTray() {
 void TForm2::SetVisible(bool v) {
   tk::Form::SetVisible(v);
   if (v && BossKey) BossKey->Release();
+  if (!v && Timer2 && Timer2->Enabled()) KeepPlace();
+}
+
+// ---- the place between runs ------------------------------------------------------
+
+void TForm2::BoundsChanged(bool size_changed) {
+  tk::Form::BoundsChanged(size_changed);
+  // The player's moves and sizes, and the launcher's own; not the
+  // platform's maximised or minimised states, which are not the window's.
+  if (!GameLoaded || !Visible() || GetWindowState() != tk::WindowState::Normal) return;
+  if (!IsMaximized) normal_place_ = Bounds();
+  Timer2->SetEnabled(false);
+  Timer2->SetEnabled(true);
+}
+
+std::optional<std::u16string> TForm2::KeptPlacePath() const {
+  shell::ShellServices& services = tk::CurrentBackend().Shell();
+  const auto folder = services.FolderPath(shell::SpecialFolder::Settings);
+  if (!folder) return std::nullopt;
+  return KeptPlaceFile(*folder, services.PathSeparator(), LauncherState.CopyNumber);
+}
+
+std::optional<tk::Rect> TForm2::KeptPlaceOnScreen(bool& maximised) {
+  maximised = false;
+  const auto path = KeptPlacePath();
+  const auto text = path ? tk::CurrentBackend().Shell().ReadFile(*path, kMostKeptPlaceBytes) : std::nullopt;
+  const auto kept = text ? ParseKeptPlace(*text) : std::nullopt;
+  if (!kept) return std::nullopt;
+  kept_text_ = *text;
+  const auto place = PlaceOnScreen(*kept, tk::CurrentBackend().ScreenArea());
+  if (place) maximised = kept->maximised;
+  return place;
+}
+
+void TForm2::KeepPlace() {
+  Timer2->SetEnabled(false);
+  const tk::Rect screen = tk::CurrentBackend().ScreenArea();
+  const std::string text = FormatKeptPlace({screen.width, screen.height, normal_place_, IsMaximized});
+  if (text == kept_text_ || normal_place_.width <= 0) return;
+  const auto path = KeptPlacePath();
+  if (path && tk::CurrentBackend().Shell().ReplaceFile(*path, text)) {
+    kept_text_ = text;
+  } else {
+    tk::OutputDebugLine(u"游戏窗口的位置无法保存：" + path.value_or(u"?"));
+  }
 }
 
 void TForm2::TrayIcon1HostChanged() {

@@ -51,7 +51,8 @@ class TForm2 : public tk::Form {
   // A notification area appeared or went away.
   void TrayIcon1HostChanged();
 
-  // Shown again: the boss key goes back to the desktop.
+  // Shown again: the boss key goes back to the desktop. Hidden: the place
+  // is kept now if it is still to be.
   void SetVisible(bool v) override;
 
   // Quitting.
@@ -85,6 +86,9 @@ class TForm2 : public tk::Form {
   // F9 for the whole desktop, held while the game is hidden.
   std::unique_ptr<tk::HotKey> BossKey;
   std::unique_ptr<tk::Timer> Timer1;
+  // Keeps the window's place a moment after the player stopped moving or
+  // sizing it.
+  std::unique_ptr<tk::Timer> Timer2;
   std::unique_ptr<commands::CommandServer> IdTCPServer1;
 
  private:
@@ -97,6 +101,13 @@ class TForm2 : public tk::Form {
   bool PutAway() const;
   bool minimised_in_place_of_hiding_ = false;
   void ShowTip(std::u16string title, std::u16string text, std::optional<commands::BalloonIcon> icon);
+  // The window's place between runs.
+  void BoundsChanged(bool size_changed) override;
+  std::optional<std::u16string> KeptPlacePath() const;
+  std::optional<tk::Rect> KeptPlaceOnScreen(bool& maximised);
+  void KeepPlace();
+  tk::Rect normal_place_;  // the place in normal mode, kept while maximised
+  std::string kept_text_;  // what the file holds, as far as this copy knows
   void RunExitSequence();
   void EndWithoutCloseTip(const std::u16string& reason);
 };

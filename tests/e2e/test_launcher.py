@@ -835,6 +835,27 @@ class WindowModesRun(LauncherRun):
             self.fail("the game window is %r after the drag (it was %r)" % (geometry(self.game), g))
         self.assertEqual((smallest.x, smallest.y), (g.x, g.y))
         self.shot("smallest")
+        type(self).smallest = smallest
+
+    def test_04_the_next_run_opens_the_game_where_the_player_left_it(self):
+        # Kept a moment after the drag ended: in the XDG configuration folder.
+        kept = os.path.join(self.home.config, "quorvel", "game-window.txt")
+        def kept_text():
+            try:
+                with open(kept) as f:
+                    return f.read()
+            except FileNotFoundError:
+                return ""
+        wait_for("the place kept", lambda: "normal %d %d 571 62" % (self.smallest.x, self.smallest.y) in kept_text(),
+                 timeout=10)
+        self.launcher.end()
+        type(self).launcher = Helper("quorvel-again", [ARGS.quorvel], self.work, env=self.home.env())
+        type(self).entry = wait_for("the entry window", self.find_entry_window, timeout=15)
+        wait_for("the server-list page", lambda: self.server_list_requests() >= 2, timeout=15)
+        self.launch_by_jumpto("playgame_s2.html?server=2")
+        wait_for("the game window where it was left", lambda: (lambda g: g if (g.x, g.y, g.width, g.height) == (
+            self.smallest.x, self.smallest.y, 571, 62) else None)(geometry(self.game)), timeout=10)
+        self.shot("kept-place")
 
 
 class BareDesktopRun(LauncherRun):

@@ -65,6 +65,25 @@ TEST_F(ShellServicesTest, ACopyNumberIsHeldUntilItsHolderEnds) {
   EXPECT_EQ(RunShell("ls -ld \"$XDG_RUNTIME_DIR/quorvel\" | grep -q '^drwx------'"), 0);
 }
 
+// The launcher's settings live in its XDG configuration folder, made on the
+// first write; a file is replaced whole, and one larger than asked for is
+// not read.
+TEST_F(ShellServicesTest, SettingsFilesAreReplacedWholeInTheConfigurationFolder) {
+  const std::u16string folder = U(test::ConfigHome() + "/quorvel");
+  EXPECT_EQ(services_->FolderPath(SpecialFolder::Settings), folder);
+  const std::u16string file = folder + u"/game-window.txt";
+  EXPECT_EQ(services_->ReadFile(file, 100), std::nullopt);
+  ASSERT_TRUE(services_->ReplaceFile(file, "first\n"));
+  ASSERT_TRUE(services_->ReplaceFile(file, "second\n"));
+  EXPECT_EQ(services_->ReadFile(file, 100), "second\n");
+  EXPECT_EQ(services_->ReadFile(file, 6), std::nullopt);
+  EXPECT_EQ(services_->ReadFile(folder, 100), std::nullopt);  // not a file
+  EXPECT_EQ(RunShell("ls -A \"" + ToUtf8(folder) + "\" | grep -vqx game-window.txt"), 1) << "a file left beside it";
+  // A folder that cannot be made (a file holds its name) is a failure.
+  EXPECT_FALSE(services_->ReplaceFile(file + u"/inside.txt", "x"));
+  EXPECT_EQ(services_->ReadFile(file, 100), "second\n");
+}
+
 TEST_F(ShellServicesTest, NamesAndSeparator) {
   EXPECT_EQ(services_->PathSeparator(), u'/');
   EXPECT_EQ(services_->LinkFileName(u"奇域 Quorvel"), u"奇域 Quorvel.desktop");

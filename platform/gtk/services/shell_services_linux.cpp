@@ -60,6 +60,7 @@ class LinuxShellServices : public shell::ShellServices {
       }
       case shell::SpecialFolder::Programs: return FromUtf8(UserDataDir() + "/applications");
       case shell::SpecialFolder::Startup: return FromUtf8(UserConfigDir() + "/autostart");
+      case shell::SpecialFolder::Settings: return FromUtf8(UserConfigDir() + "/quorvel");
     }
     return std::nullopt;
   }
@@ -73,6 +74,43 @@ class LinuxShellServices : public shell::ShellServices {
   bool FileExists(std::u16string_view path) override {
     struct stat st {};
     return lstat(ToUtf8(path).c_str(), &st) == 0;
+  }
+
+  std::optional<std::string> ReadFile(std::u16string_view path, std::size_t max_bytes) override {
+    const int fd = open(ToUtf8(path).c_str(), O_RDONLY | O_CLOEXEC);
+    if (fd < 0) return std::nullopt;
+    std::optional<std::string> contents;
+    struct stat st {};
+    if (fstat(fd, &st) == 0 && S_ISREG(st.st_mode) && static_cast<std::size_t>(st.st_size) <= max_bytes) {
+      std::string data(max_bytes + 1, '\0');
+      std::size_t got = 0;
+      for (;;) {
+        const ssize_t n = read(fd, data.data() + got, data.size() - got);
+        if (n < 0 && errno == EINTR) continue;
+        if (n <= 0) {
+          if (n == 0 && got <= max_bytes) contents = data.substr(0, got);
+          break;
+        }
+        got += static_cast<std::size_t>(n);
+        if (got > max_bytes) break;  // grew while being read
+      }
+    }
+    close(fd);
+    return contents;
+  }
+
+  bool ReplaceFile(std::u16string_view path, std::string_view contents) override {
+    const std::string file = ToUtf8(path);
+    gchar* folder = g_path_get_dirname(file.c_str());
+    const bool made = g_mkdir_with_parents(folder, 0700) == 0;
+    g_free(folder);
+    if (!made) return false;
+    // Written beside the file and renamed over it.
+    GError* error = nullptr;
+    const bool replaced =
+        g_file_set_contents(file.c_str(), contents.data(), static_cast<gssize>(contents.size()), &error) != FALSE;
+    g_clear_error(&error);
+    return replaced;
   }
 
   bool WriteShortcut(const shell::ShortcutSpec& shortcut) override {

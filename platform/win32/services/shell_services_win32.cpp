@@ -28,6 +28,7 @@ int Csidl(shell::SpecialFolder folder) {
     case shell::SpecialFolder::DesktopDirectory: return CSIDL_DESKTOPDIRECTORY;
     case shell::SpecialFolder::Programs: return CSIDL_PROGRAMS;
     case shell::SpecialFolder::Startup: return CSIDL_STARTUP;
+    case shell::SpecialFolder::Settings: return CSIDL_APPDATA;
     case shell::SpecialFolder::Desktop: break;
   }
   return CSIDL_DESKTOP;
@@ -53,6 +54,8 @@ class Win32ShellServices : public shell::ShellServices {
     // lists: a shortcut is written only where both name it.
     if (path && folder == shell::SpecialFolder::DesktopDirectory && !DesktopDirectoryFromItemList())
       return std::nullopt;
+    // The launcher's own folder in the roaming application data.
+    if (path && folder == shell::SpecialFolder::Settings) *path += u"\\Quorvel";
     return path;
   }
 
@@ -64,6 +67,49 @@ class Win32ShellServices : public shell::ShellServices {
 
   bool FileExists(std::u16string_view path) override {
     return GetFileAttributesW(Wide(std::u16string(path))) != INVALID_FILE_ATTRIBUTES;
+  }
+
+  std::optional<std::string> ReadFile(std::u16string_view path, std::size_t max_bytes) override {
+    const HANDLE opened = CreateFileW(Wide(std::u16string(path)), GENERIC_READ, FILE_SHARE_READ, nullptr, OPEN_EXISTING,
+                                      FILE_ATTRIBUTE_NORMAL, nullptr);
+    if (opened == INVALID_HANDLE_VALUE) return std::nullopt;
+    const UniqueHandle file(opened);
+    LARGE_INTEGER size{};
+    if (!GetFileSizeEx(file.Get(), &size) || size.QuadPart < 0 || static_cast<ULONGLONG>(size.QuadPart) > max_bytes)
+      return std::nullopt;
+    std::string data(static_cast<std::size_t>(size.QuadPart), '\0');
+    DWORD got = 0;
+    if (!data.empty() &&
+        (!::ReadFile(file.Get(), data.data(), static_cast<DWORD>(data.size()), &got, nullptr) || got != data.size()))
+      return std::nullopt;
+    return data;
+  }
+
+  bool ReplaceFile(std::u16string_view path, std::string_view contents) override {
+    const std::u16string target(path);
+    const auto slash = target.rfind(u'\\');
+    // The launcher's folder is made on its first write; the folder above it exists.
+    if (slash != std::u16string::npos && !CreateDirectoryW(Wide(target.substr(0, slash)), nullptr) &&
+        GetLastError() != ERROR_ALREADY_EXISTS)
+      return false;
+    // Written beside the file and moved over it.
+    const std::u16string written = target + u".new";
+    {
+      const HANDLE created =
+          CreateFileW(Wide(written), GENERIC_WRITE, 0, nullptr, CREATE_ALWAYS, FILE_ATTRIBUTE_NORMAL, nullptr);
+      if (created == INVALID_HANDLE_VALUE) return false;
+      UniqueHandle file(created);
+      DWORD put = 0;
+      if (!WriteFile(file.Get(), contents.data(), static_cast<DWORD>(contents.size()), &put, nullptr) ||
+          put != contents.size() || !FlushFileBuffers(file.Get())) {
+        file.Reset();
+        DeleteFileW(Wide(written));
+        return false;
+      }
+    }
+    if (MoveFileExW(Wide(written), Wide(target), MOVEFILE_REPLACE_EXISTING | MOVEFILE_WRITE_THROUGH)) return true;
+    DeleteFileW(Wide(written));
+    return false;
   }
 
   bool WriteShortcut(const shell::ShortcutSpec& link) override {
