@@ -138,6 +138,8 @@ TForm1::TForm1() {
   Timer1->SetInterval(60000);
   Timer1->OnTimer = [this](tk::Timer&) { Timer1Timer(); };
   Timer1->SetEnabled(true);
+  TrayIcon1 = std::make_unique<tk::TrayIcon>();
+  TrayIcon1->SetHint(CopyTitle(LauncherState.CopyNumber));
 }
 
 TForm1::~TForm1() {
@@ -259,6 +261,11 @@ void TForm1::GraphicButton6Click() {
     ~RestoreCursor() { form->SetCursor(tk::crDefault); }
   } restore{this};
   ClearBrowserCache();
+  // Done: said in a balloon, since the only dialogs are the questions.
+  TrayIcon1->BalloonTitle = u"缓存已清除";
+  TrayIcon1->BalloonHint = u"浏览器缓存已清除，登录信息已保留。";
+  TrayIcon1->BalloonFlag = tk::BalloonFlags::Info;
+  TrayIcon1->ShowBalloonHint();
 }
 
 tk::LResult TForm1::WndProc(tk::Message& msg) {

@@ -14,10 +14,10 @@
 // the work area and the screen.
 //
 // Approximates: a double click is given to the layer as a press carrying the
-// double-click flag, as the system reports it (no second plain press).
-//
-// Cannot: show a balloon while the tray icon is hidden (the shell needs an
-// icon for it); the message is dropped with a debugger line.
+// double-click flag, as the system reports it (no second plain press); a
+// balloon asked for while the tray icon is hidden (the
+// shell shows balloons only from an icon) by the icon shown for as long as
+// the balloon lasts.
 #include <memory>
 
 #include "platform/win32/message_loop.h"

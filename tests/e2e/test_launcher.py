@@ -54,6 +54,7 @@ SHOTS = []
 # whose view starts at 434, 280.
 ENTRY_LINK_BUTTONS = {1: (575, 247), 2: (713, 247), 3: (856, 249), 4: (1004, 247)}
 ENTRY_CLOSE = (1163, 181)
+ENTRY_CLEAR_CACHE = (972 + 45, 674 + 14)
 ENTRY_ARTWORK = (150, 330)
 VIEW_ORIGIN = (434, 280)
 CARD_S1 = (VIEW_ORIGIN[0] + 346, VIEW_ORIGIN[1] + 118)   # client://loadgame| link
@@ -555,6 +556,15 @@ class EntryWindowRun(LauncherRun):
                                                               else None)(self.entry_geometry()), timeout=5)
         self.assertEqual((moved.x - before.x, moved.y - before.y), (-60, 36))
         self.assertEqual((moved.width, moved.height), ENTRY_SIZE)
+
+    def test_05b_clearing_the_cache_asks_then_says_it_is_done(self):
+        click(*self.at_entry(ENTRY_CLEAR_CACHE))
+        box = wait_for("the question", lambda: desktop.run(
+            ["xdotool", "search", "--onlyvisible", "--name", "^确认$"], check=False).split(), timeout=10)[0]
+        since = len(NOTES.calls())
+        self.focus(box)
+        xdotool("key", "Return")  # Yes
+        self.wait_notification("缓存已清除", "浏览器缓存已清除，登录信息已保留。", since)
 
     def test_06_jumpto_launches_the_game_in_normal_mode(self):
         port = self.command_port("entry")
