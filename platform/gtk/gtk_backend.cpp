@@ -10,6 +10,7 @@
 #include "toolkit/application.h"
 #include "toolkit/exception.h"
 #include "platform/gtk/event_filter.h"
+#include "platform/gtk/font_setup.h"
 #include "platform/gtk/form_peer.h"
 #include "platform/gtk/pictures.h"
 #include "platform/gtk/services/desktop_panels.h"
@@ -38,6 +39,7 @@ void SetApplicationIcon() {
 }  // namespace
 
 GtkBackend::GtkBackend() {
+  AddFontFolders();
   InstallEventFilter();
   InstallCompactWidgetStyle();
   SetApplicationIcon();

@@ -6,6 +6,7 @@
 #include <cstdlib>
 #include <ctime>
 
+#include "platform/win32/font_setup.h"
 #include "platform/win32/form_peer.h"
 #include "platform/win32/hot_key_peer.h"
 #include "platform/win32/native_window.h"
@@ -30,7 +31,7 @@ Win32Backend::OleScope::~OleScope() {
   if (initialised) OleUninitialize();
 }
 
-Win32Backend::Win32Backend() = default;
+Win32Backend::Win32Backend() { AddFontFolders(); }
 Win32Backend::~Win32Backend() = default;
 
 std::unique_ptr<ControlPeer> Win32Backend::CreatePeer(Control& control) {
