@@ -89,12 +89,15 @@ std::optional<tk::Rect> PlaceOnScreen(const KeptPlace& place, const tk::Rect& sc
 }
 
 std::u16string KeptPlaceFile(const std::u16string& folder, char16_t separator, int copy) {
-  std::u16string name = u"game-window";
+  std::u16string file = folder;
+  file += separator;
+  file += u"game-window";
   if (copy > 1) {
-    const std::string digits = std::to_string(copy);
-    name += u"-" + std::u16string(digits.begin(), digits.end());
+    file += u'-';
+    for (const char digit : std::to_string(copy)) file += static_cast<char16_t>(digit);
   }
-  return folder + separator + name + u".txt";
+  file += u".txt";
+  return file;
 }
 
 }  // namespace quorvel

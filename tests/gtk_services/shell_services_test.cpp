@@ -107,7 +107,7 @@ TEST_F(ShellServicesTest, ShortcutIsAValidExecutableLauncher) {
   shell::ShortcutSpec link;
   link.link_path = U(desktop_ + "/奇域 Quorvel.desktop");
   link.target_path = U(target);
-  link.description = u"启动奇域";
+  link.description = U(desktop_);
   ASSERT_TRUE(services_->WriteShortcut(link));
 
   const std::string file = desktop_ + "/奇域 Quorvel.desktop";
@@ -115,7 +115,9 @@ TEST_F(ShellServicesTest, ShortcutIsAValidExecutableLauncher) {
   EXPECT_NE(text.find("[Desktop Entry]\n"), std::string::npos) << text;
   EXPECT_NE(text.find("\nType=Application\n"), std::string::npos) << text;
   EXPECT_NE(text.find("\nName=奇域 Quorvel\n"), std::string::npos) << text;
-  EXPECT_NE(text.find("\nComment=启动奇域\n"), std::string::npos) << text;
+  // Its tooltip says what it starts, not the folder a link describes.
+  EXPECT_NE(text.find("\nComment=Starts the Quorvel game launcher\n"), std::string::npos) << text;
+  EXPECT_NE(text.find("\nComment[zh_CN]=启动 Quorvel 游戏登录器\n"), std::string::npos) << text;
   EXPECT_NE(text.find("\nExec=\"" + TestHome() + "/My Games/bin/quorvel \\\\\"beta\\\\\"\"\n"), std::string::npos)
       << text;
   EXPECT_NE(text.find("\nIcon=/"), std::string::npos) << text;
@@ -147,6 +149,33 @@ TEST_F(ShellServicesTest, ExecParsesBackToTheTarget) {
   g_strfreev(argv);
   EXPECT_EQ(std::string(g_app_info_get_display_name(G_APP_INFO(info))), "q");
   g_object_unref(info);
+}
+
+// An installed launcher is started by the command its menu entry runs (a
+// link on the search path to the program), not by the program's own path.
+TEST_F(ShellServicesTest, AnInstalledLauncherIsStartedByItsCommand) {
+  const std::string program = TestHome() + "/usr/lib/quorvel/Quorvel.bin";
+  const std::string bin = TestHome() + "/usr/bin";
+  test::WriteFile(program, "#!/bin/sh\n");
+  chmod(program.c_str(), 0755);
+  test::MakeDirs(bin);
+  ASSERT_EQ(symlink("../lib/quorvel/Quorvel.bin", (bin + "/quorvel").c_str()), 0);
+  const std::string path = std::getenv("PATH") != nullptr ? std::getenv("PATH") : "";
+  setenv("PATH", (bin + ":" + path).c_str(), 1);
+  shell::ShortcutSpec link;
+  link.link_path = U(desktop_ + "/Quorvel.desktop");
+  link.target_path = U(program);
+  ASSERT_TRUE(services_->WriteShortcut(link));
+  // Another program of that name is not this one.
+  test::WriteFile(TestHome() + "/other/Quorvel.bin", "#!/bin/sh\n");
+  link.link_path = U(desktop_ + "/Other.desktop");
+  link.target_path = U(TestHome() + "/other/Quorvel.bin");
+  ASSERT_TRUE(services_->WriteShortcut(link));
+  setenv("PATH", path.c_str(), 1);
+  EXPECT_NE(test::ReadFile(desktop_ + "/Quorvel.desktop").find("\nExec=\"" + bin + "/quorvel\"\n"), std::string::npos)
+      << test::ReadFile(desktop_ + "/Quorvel.desktop");
+  EXPECT_NE(test::ReadFile(desktop_ + "/Other.desktop").find("\nExec=\"" + TestHome() + "/other/Quorvel.bin\"\n"),
+            std::string::npos);
 }
 
 TEST_F(ShellServicesTest, AnExistingFileIsLeftUntouched) {

@@ -33,6 +33,28 @@ bool WriteAll(int fd, const std::string& data) {
   return true;
 }
 
+// A desktop entry's comment is its tooltip: it says what the entry starts
+// (a link's description, the folder it was made for, means nothing there).
+constexpr const char* kShortcutComment = "Starts the Quorvel game launcher";
+constexpr const char* kShortcutCommentChinese = "启动 Quorvel 游戏登录器";
+// The command an installed launcher is started by, as its menu entry runs it.
+constexpr const char* kInstalledCommand = "quorvel";
+
+// The command on the search path that starts `target` itself (an installed
+// launcher's /usr/bin/quorvel, a link to the program), or `target`.
+std::string CommandFor(const std::string& target) {
+  gchar* found = g_find_program_in_path(kInstalledCommand);
+  if (found == nullptr) return target;
+  char* found_real = realpath(found, nullptr);
+  char* target_real = realpath(target.c_str(), nullptr);
+  const bool same = found_real != nullptr && target_real != nullptr && std::string(found_real) == target_real;
+  std::string command = same ? std::string(found) : target;
+  std::free(found_real);
+  std::free(target_real);
+  g_free(found);
+  return command;
+}
+
 // Where the copies' claims live: the session's runtime folder, else the
 // user's cache folder.
 std::string ClaimFolder() {
@@ -124,8 +146,9 @@ class LinuxShellServices : public shell::ShellServices {
     }
     DesktopEntryFields fields;
     fields.name = shown;
-    fields.target = ToUtf8(shortcut.target_path);
-    fields.comment = ToUtf8(shortcut.description);
+    fields.target = CommandFor(ToUtf8(shortcut.target_path));
+    fields.comment = kShortcutComment;
+    fields.comment_translations = {{"zh_CN", kShortcutCommentChinese}};
     fields.icon = AppIconPath();
     const std::string text = DesktopEntryText(fields);
 
