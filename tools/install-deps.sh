@@ -16,6 +16,8 @@ run_packages=(
   libgtk-3-dev libwebkit2gtk-4.1-dev libnotify-dev libayatana-appindicator3-dev libxfixes-dev
   # the faces the texts are laid out for: Chinese, and Wine's stand-in for Tahoma
   fonts-noto-cjk fonts-dejavu-core fonts-wine
+  # a session bus for the demo run where the desktop has none
+  dbus
   python3
 )
 test_packages=(
