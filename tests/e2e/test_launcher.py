@@ -851,6 +851,7 @@ class WindowModesRun(LauncherRun):
     def test_04_the_next_run_opens_the_game_where_the_player_left_it(self):
         # Kept a moment after the drag ended: in the XDG configuration folder.
         kept = os.path.join(self.home.config, "quorvel", "game-window.txt")
+
         def kept_text():
             try:
                 with open(kept) as f:
