@@ -6,6 +6,7 @@
 #include "toolkit/application.h"
 #include "platform/gtk/paint.h"
 #include "platform/gtk/widget_handles.h"
+#include "platform/gtk/window_frame.h"
 #include "platform/gtk/window_shape.h"
 
 namespace quorvel::tk::gtk {
@@ -225,10 +226,19 @@ gboolean GtkFormPeer::OnConfigure(GtkWidget*, GdkEventConfigure* event, gpointer
   auto* peer = static_cast<GtkFormPeer*>(self);
   if (peer->bounds_after_unmaximize_) return FALSE;
   // Moves and sizes made by the window manager (or a drag): the model follows.
+  // A hidden window keeps the place it had when it was hidden: a manager
+  // that lets go of it, or frames it again, reports places on the way.
+  if (!peer->form_.Visible()) return FALSE;
+  // A framed window's place is the manager's word alone, its synthetic
+  // events in screen coordinates: the server's own give the place in the
+  // frame, which GDK turns into a screen place as the frame is at that
+  // moment, and a frame being made again as the window is shown again
+  // stands at the screen's origin before the manager puts it in place.
+  const bool place_known = event->send_event || !InWindowManagerFrame(event->window);
+  const Rect now{place_known ? event->x : peer->form_.Left(), place_known ? event->y : peer->form_.Top(), event->width,
+                 event->height};
   peer->following_platform_ = true;
-  Application::Instance().HandleEvent([&] {
-    peer->form_.SetBoundsFromPlatform({event->x, event->y, event->width, event->height});
-  });
+  Application::Instance().HandleEvent([&] { peer->form_.SetBoundsFromPlatform(now); });
   peer->following_platform_ = false;
   if (peer->form_.TransparentColor() && (event->width != peer->shaped_width_ || event->height != peer->shaped_height_))
     peer->ApplyShape();

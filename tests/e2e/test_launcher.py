@@ -807,6 +807,25 @@ class WindowModesRun(LauncherRun):
         time.sleep(0.5)
         self.shot("restored-by-the-platform")
 
+    def test_01b_hidden_and_shown_again_cycle_after_cycle_the_game_keeps_its_place(self):
+        # Out of the platform's maximised state first: the launcher's own modes.
+        click(*game_button(geometry(self.game), "maximise"))
+        self.assert_game_window_at(self.game, maximised=True)
+        click(*game_button(geometry(self.game), "maximise"))
+        self.assert_game_window_at(self.game, maximised=False)
+        for cycle in range(4):
+            for hide in ("key", "button"):
+                if hide == "key":
+                    self.focus(self.game)
+                    xdotool("key", "F9")
+                else:
+                    click(*game_button(geometry(self.game), "hide"))
+                self.wait_hidden("the game hidden (%s, cycle %d)" % (hide, cycle))
+                icon = geometry(wait_for("the tray icon", self.launcher_tray_icon, timeout=10))
+                click(icon.x + 4, icon.y + 4)
+                wait_for("the tray to restore the game", lambda: geometry(self.game).viewable, timeout=10)
+                self.assert_game_window_at(self.game, maximised=False)
+
     def test_02_the_maximise_button_still_switches_modes(self):
         g = geometry(self.game)
         click(g.x + g.width - 424 + 347 + 16, g.y + 2 + 2 + 13)
@@ -893,10 +912,15 @@ class BareDesktopRun(LauncherRun):
         self.assertEqual(self.home.opened_urls(), [])
 
     def test_02_without_a_tray_or_taskbar_f9_and_the_hide_button_hide_and_f9_brings_back(self):
+        type(self).entry_place = self.entry_geometry()
         self.launch_by_jumpto("playgame_s2.html?server=2")
         self.assert_game_window_at(self.game, maximised=False)
-        for hide in ("key", "button"):
-            self.put_away_and_back_by_f9(hide, HIDE_TEXT_KEY, "no-tray-" + hide)
+        # A window shown again is where it was when it was hidden, cycle
+        # after cycle.
+        for cycle in range(4):
+            for hide in ("key", "button"):
+                self.put_away_and_back_by_f9(hide, HIDE_TEXT_KEY, "no-tray-%s-%d" % (hide, cycle))
+                self.assert_game_window_at(self.game, maximised=False)
         self.shot("back-by-f9")
 
     def test_03_a_tray_that_comes_is_used_and_one_that_leaves_leaves_the_game_to_f9(self):
@@ -917,6 +941,16 @@ class BareDesktopRun(LauncherRun):
         wait_for("F9 to bring the game back", lambda: geometry(self.game).viewable, timeout=10)
         self.assertTrue(self.launcher.alive())
 
+    def test_04_back_to_the_list_the_entry_window_is_where_it_was(self):
+        click(*game_button(geometry(self.game), "back"))
+        before = self.entry_place
+        try:
+            wait_for("the entry window back where it was", lambda: (lambda g: g.viewable and (g.x, g.y) == (
+                before.x, before.y))(self.entry_geometry()), timeout=10)
+        except desktop.Timeout:
+            self.fail("the entry window is %r, it was %r" % (self.entry_geometry(), before))
+        self.shot("entry-back")
+
 
 class NoWindowManagerRun(LauncherRun):
     """No window manager, no tray: F9 and the hide button hide the game, and
@@ -929,6 +963,15 @@ class NoWindowManagerRun(LauncherRun):
         for hide in ("key", "button"):
             self.put_away_and_back_by_f9(hide, HIDE_TEXT_KEY, hide)
             self.assert_game_window_at(self.game, maximised=False)
+
+    def test_02_a_double_click_on_the_title_maximises_to_the_work_area_and_back(self):
+        for maximised in (True, False, True):
+            time.sleep(1.0)  # not a triple click with the one before
+            g = geometry(self.game)
+            xdotool("mousemove", "--sync", g.x + 400, g.y + 20)
+            xdotool("click", "--repeat", "2", "--delay", "80", "1")
+            self.assert_game_window_at(self.game, maximised=maximised)
+        self.shot("maximised-by-double-click")
 
 
 class TwoCopiesRun(LauncherRun):
