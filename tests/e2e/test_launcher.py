@@ -410,6 +410,18 @@ class LauncherRun(unittest.TestCase):
         xdotool("key", "F9")
         wait_for("F9 pressed anywhere to bring the game back", lambda: geometry(self.game).viewable, timeout=10)
 
+    def double_click_title_maximises_and_restores(self, label):
+        """Double clicks on the title: maximised to the work area, then nine
+        tenths of it, centred, and so on."""
+        for maximised in (True, False, True, False):
+            time.sleep(1.0)  # not a triple click with the one before
+            g = geometry(self.game)
+            desktop.move_pointer(g.x + 400, g.y + 20)
+            xdotool("click", "--repeat", "2", "--delay", "80", "1")
+            self.assert_game_window_at(self.game, maximised=maximised)
+            if maximised:
+                self.shot("%s-maximised-by-double-click" % label)
+
     def wait_notification(self, summary, body, since):
         try:
             NOTES.wait_for_call(summary, body, since=since)
@@ -825,6 +837,12 @@ class WindowModesRun(LauncherRun):
                 click(icon.x + 4, icon.y + 4)
                 wait_for("the tray to restore the game", lambda: geometry(self.game).viewable, timeout=10)
                 self.assert_game_window_at(self.game, maximised=False)
+        # F9 held for the whole desktop while the game is hidden: it comes
+        # back by F9 too, whatever window has the keyboard.
+        for hide in ("key", "button"):
+            self.put_away_and_back_by_f9(hide, HIDE_TEXT, "complete-" + hide)
+            self.assert_game_window_at(self.game, maximised=False)
+        self.double_click_title_maximises_and_restores("complete")
 
     def test_02_the_maximise_button_still_switches_modes(self):
         g = geometry(self.game)
@@ -922,6 +940,7 @@ class BareDesktopRun(LauncherRun):
                 self.put_away_and_back_by_f9(hide, HIDE_TEXT_KEY, "no-tray-%s-%d" % (hide, cycle))
                 self.assert_game_window_at(self.game, maximised=False)
         self.shot("back-by-f9")
+        self.double_click_title_maximises_and_restores("window-manager-alone")
 
     def test_03_a_tray_that_comes_is_used_and_one_that_leaves_leaves_the_game_to_f9(self):
         tray = desktop.TrayHost(self.work)
@@ -965,13 +984,7 @@ class NoWindowManagerRun(LauncherRun):
             self.assert_game_window_at(self.game, maximised=False)
 
     def test_02_a_double_click_on_the_title_maximises_to_the_work_area_and_back(self):
-        for maximised in (True, False, True):
-            time.sleep(1.0)  # not a triple click with the one before
-            g = geometry(self.game)
-            xdotool("mousemove", "--sync", g.x + 400, g.y + 20)
-            xdotool("click", "--repeat", "2", "--delay", "80", "1")
-            self.assert_game_window_at(self.game, maximised=maximised)
-        self.shot("maximised-by-double-click")
+        self.double_click_title_maximises_and_restores("no-window-manager")
 
 
 class TwoCopiesRun(LauncherRun):
