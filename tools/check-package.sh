@@ -140,7 +140,7 @@ done
 leaking=$(grep -rlF "$(pwd)" "$u" || true)
 [ -z "$leaking" ] && pass "no shipped file names the build tree" ||
   fail "these name the build tree $(pwd): ${leaking//$u\//}"
-grep -qF /usr/share/quorvel/assets "$u/usr/lib/quorvel/quorvel.bin" && [ -d "$u/usr/share/quorvel/assets" ] &&
+grep -qF /usr/share/quorvel/assets "$u/usr/lib/quorvel/Quorvel.bin" && [ -d "$u/usr/share/quorvel/assets" ] &&
   pass "the program looks for its artwork in /usr/share/quorvel/assets, where the package puts it" ||
   fail "the program does not look for its artwork in the package's /usr/share/quorvel/assets"
 
