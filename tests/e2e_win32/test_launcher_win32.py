@@ -47,6 +47,8 @@ ARGS = None
 ENTRY_SIZE = (1280, 768)
 PLATFORM = "http://127.0.0.1:18481"  # the demo site's, built into the test builds
 SKIPPED = 77
+VERSION_BOX = (1149, 712, 66, 13)  # the version label in the entry window, on its own colour
+AQUA = (0, 255, 255)
 
 
 class PageServer:
@@ -264,7 +266,13 @@ class EntryWindowTest(LauncherCase):
         links = [os.path.join(users, u, "Desktop", "quorvel.lnk") for u in os.listdir(users)]
         desktop.wait_for("the desktop shortcut", lambda: any(os.path.exists(p) for p in links))
 
-        desktop.Screenshot(os.path.join(self.work, "entry.png"))
+        shot = desktop.Screenshot(os.path.join(self.work, "entry.png"))
+        # The version text whole in its box: where the box is too narrow for
+        # the face it is drawn in, the text runs on to the box's right edge.
+        left, top, width, height = entry.x + VERSION_BOX[0], entry.y + VERSION_BOX[1], VERSION_BOX[2], VERSION_BOX[3]
+        inked = [x for x in range(width) if any(shot.pixel(left + x, top + y) != AQUA for y in range(height))]
+        self.assertTrue(inked, "no version text")
+        self.assertLess(max(inked), width - 2, "the version text is cut off at the right edge of its box")
         desktop.click(entry.x + 1148 + 15, entry.y + 165 + 16)  # the close button
         self.assertEqual(launcher.wait(30), 0)
         self.assertEqual(launcher.crashes(), [])
