@@ -495,6 +495,15 @@ class GameFlowTest(unittest.TestCase):
                 return x + w - 10, y + h // 2
         return None
 
+    def taskbar_button(self):
+        """The first window button of the taskbar, right of its Start button:
+        the game window's, the only window here with a button of its own."""
+        width, height = desktop_size()
+        for wid, w, h, x, y in shell_windows():
+            if w == width and h < 40 and y + h == height:
+                return x + 120, y + h // 2
+        self.fail("no taskbar")
+
     def restore_by_the_tray(self):
         icon = desktop.wait_for("the tray icon", self.tray_icon, timeout=10)
         self.double_click(*icon)
@@ -597,6 +606,11 @@ class GameFlowTest(unittest.TestCase):
         self.wait_maximised("after the maximise button")
         self.click_button("maximise")
         self.wait_normal("after the restore button")
+        # Minimised again, its taskbar button restores it where it was.
+        self.click_button("minimise")
+        desktop.wait_for("the game window minimised", lambda: self.game().x <= -30000, timeout=10)
+        desktop.click(*self.taskbar_button())
+        self.wait_normal("restored by its taskbar button")
 
     def test_07_dragging_a_corner_stops_at_the_least_size(self):
         # Before any balloon shows over the lower right corner.
@@ -628,8 +642,9 @@ class GameFlowTest(unittest.TestCase):
         desktop.xdotool("key", "F9")
         self.wait_hidden("F9 to hide the game window")
         self.wait_balloon("hidden-by-f9", before)
-        self.restore_by_the_tray()
-        self.wait_normal("brought back by the tray")
+        # The boss key works wherever the keyboard is: here, the taskbar's.
+        desktop.xdotool("key", "F9")
+        self.wait_normal("brought back by F9")
 
     def test_09_show_tip_on_the_game_port_pops_a_balloon(self):
         port = desktop.wait_for("the game command server's port",
