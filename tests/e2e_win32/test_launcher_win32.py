@@ -552,8 +552,8 @@ class GameFlowTest(unittest.TestCase):
         port = desktop.wait_for("the entry command server's port",
                                 lambda: listening_ports(self.prefix, 3581, 3700), timeout=20)[0]
         exchange(port, ("jumpto#client://loadgame|" + PLATFORM + "/playgame_s2.html?server=2").encode("utf-16-le"))
-        type(self).game_id = desktop.wait_for("the game window", lambda: window_id("Quorvel", lambda g: not is_entry(g)),
-                                              timeout=30)
+        type(self).game_id = desktop.wait_for("the game window",
+                                              lambda: window_id("Quorvel", lambda g: not is_entry(g)), timeout=30)
         desktop.wait_for("the entry window to hide", lambda: not self.entry().viewable, timeout=10)
         self.wait_normal("after the launch")
         desktop.wait_for("the game page", lambda: self.game_requests("/playgame_s2.html?server=2") >= 1, timeout=10)
@@ -737,6 +737,7 @@ def window_id(name, wanted):
         if g is not None and g.viewable and wanted(g):
             return int(wid)
     return None
+
 
 def main():
     global ARGS
