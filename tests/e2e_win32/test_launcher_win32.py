@@ -293,6 +293,8 @@ ENTRY_PAGE = (434, 280)  # the entry view's top-left corner in the entry window
 ENTRY_ARTWORK = (150, 330)
 # Single precision's 0.9, a little below it: nine tenths of 1400 is 1259.
 NINE_TENTHS = struct.unpack("<f", struct.pack("<f", 0.9))[0]
+TITLE_BOX = (153, 17, 120, 23)  # the page title's label in the game window, its text in clBtnShadow
+TITLE_COLOUR = (160, 160, 160)
 SMALLEST = (571, 62)  # the title bar's width and height: the game window's least size
 HIDE_BALLOON = ("游戏已经最小化", "恢复请双击右下角游戏图标。")
 
@@ -559,7 +561,11 @@ class GameFlowTest(unittest.TestCase):
         desktop.wait_for("the game page", lambda: self.game_requests("/playgame_s2.html?server=2") >= 1, timeout=10)
         self.assertNotIn(port, listening_ports(self.prefix, 3581, 3700), "the entry server stops at the hand-over")
         time.sleep(0.5)
-        self.shot("game-normal-by-jumpto")
+        shot = self.shot("game-normal-by-jumpto")
+        # The page's title in the title bar, where seven spaces stood before.
+        g = self.game()
+        title = shot.region_colours(g.x + TITLE_BOX[0], g.y + TITLE_BOX[1], TITLE_BOX[2], TITLE_BOX[3], step=1)
+        self.assertGreater(title.count(TITLE_COLOUR), 30, "no page title in the title bar")
 
     def test_03_the_title_bar_drags_and_its_double_click_switches_modes(self):
         before = self.game()
