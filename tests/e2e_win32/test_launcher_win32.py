@@ -485,6 +485,16 @@ class GameFlowTest(unittest.TestCase):
         desktop.move_pointer(x, y)
         desktop.xdotool("click", "--repeat", clicks, "--delay", 80, 1)
 
+    def drag_title(self, g):
+        """Presses the title bar and moves 60 pixels left and 36 down in steps."""
+        start = (g.x + 400, g.y + 30)
+        desktop.move_pointer(*start)
+        desktop.xdotool("mousedown", 1)
+        for step in range(1, 7):
+            desktop.xdotool("mousemove", "--sync", start[0] - 10 * step, start[1] + 6 * step)
+            time.sleep(0.05)
+        desktop.xdotool("mouseup", 1)
+
     def double_click(self, x, y):
         desktop.move_pointer(x, y)
         desktop.xdotool("click", "--repeat", 2, "--delay", 80, 1)
@@ -569,18 +579,17 @@ class GameFlowTest(unittest.TestCase):
 
     def test_03_the_title_bar_drags_and_its_double_click_switches_modes(self):
         before = self.game()
-        start = (before.x + 400, before.y + 30)
-        desktop.move_pointer(*start)
-        desktop.xdotool("mousedown", 1)
-        for step in range(1, 7):
-            desktop.xdotool("mousemove", "--sync", start[0] - 10 * step, start[1] + 6 * step)
-            time.sleep(0.05)
-        desktop.xdotool("mouseup", 1)
+        self.drag_title(before)
         self.wait_game_at("dragged by the title", (before.width, before.height, before.x - 60, before.y + 36))
         self.shot("dragged")
         g = self.game()
         self.double_click(g.x + 400, g.y + 30)
-        self.wait_maximised("after a double click on the title")
+        maximised = self.wait_maximised("after a double click on the title")
+        # Maximised, the title bar does not drag (a drag would have moved the
+        # window with the pointer, and the double click below would miss it).
+        self.drag_title(maximised)
+        time.sleep(0.3)
+        self.assertEqual((self.game().x, self.game().y), (0, 0), "the maximised window was dragged")
         self.double_click(400, 30)
         self.wait_normal("after a second double click, centred again")
 
