@@ -98,6 +98,8 @@ class Launcher:
         run_sh = os.path.join(ARGS.repo, "tools", "wine", "run.sh")
         env = dict(os.environ, QUORVEL_WINE_DISPLAY="1", QUORVEL_WINE_TIMEOUT="240",
                    WINEDEBUG="warn+seh,warn+debugstr", **(env or {}))
+        for name in [name for name, value in env.items() if value is None]:
+            del env[name]  # left out of the launcher's environment
         self.proc = subprocess.Popen([run_sh, wine_folder, ARGS.quorvel], env=env, stdout=self.log,
                                      stderr=subprocess.STDOUT, start_new_session=True)
 
@@ -359,6 +361,14 @@ class HostsProxy:
         self.server.server_close()
 
 
+def proxy_environment(url):
+    """Wine's WinINet takes its proxy from the environment when the prefix
+    names none; nothing of the machine's own proxy settings may bypass it."""
+    env = {name: None for name in ("http_proxy", "HTTP_PROXY", "no_proxy", "NO_PROXY")}
+    env["http_proxy"] = url
+    return env
+
+
 def link_chinese_fonts(wine_folder, work):
     """Links Wine's stand-in for Tahoma and the dialog fonts to a Chinese
     font, as a Chinese Windows links its own, so that the balloons and the
@@ -412,7 +422,7 @@ class GameFlowTest(unittest.TestCase):
         cls.site = HostsProxy()
         try:
             link_chinese_fonts(cls.wine, cls.work)
-            cls.launcher = Launcher(cls.wine, os.path.join(cls.work, "game.log"), env={"http_proxy": cls.site.url})
+            cls.launcher = Launcher(cls.wine, os.path.join(cls.work, "game.log"), env=proxy_environment(cls.site.url))
             cls.entry_id = desktop.wait_for("the entry window", lambda: window_id("Quorvel", is_entry), timeout=90)
         except BaseException:
             cls.tearDownClass()
