@@ -298,7 +298,6 @@ NINE_TENTHS = struct.unpack("<f", struct.pack("<f", 0.9))[0]
 TITLE_BOX = (153, 17, 120, 23)  # the page title's label in the game window, its text in clBtnShadow
 TITLE_COLOUR = (160, 160, 160)
 SMALLEST = (571, 62)  # the title bar's width and height: the game window's least size
-HIDE_BALLOON = ("游戏已经最小化", "恢复请双击右下角游戏图标。")
 
 
 def link_point(entry, index):
