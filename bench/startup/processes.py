@@ -145,3 +145,78 @@ def end(proc, grace=5.0):
     except subprocess.TimeoutExpired:
         proc.kill()
         proc.wait(grace)
+
+
+CLOCK_TICKS = os.sysconf("SC_CLK_TCK")
+
+
+def cpu_seconds(pid):
+    """User and system time the process has used, or None once it is gone."""
+    try:
+        with open("/proc/%d/stat" % pid) as f:
+            fields = f.read().rsplit(")", 1)[1].split()
+        return (int(fields[11]) + int(fields[12])) / CLOCK_TICKS
+    except (OSError, IndexError, ValueError):
+        return None
+
+
+def kind(pid):
+    """What a process of a subject is: its name, and for Chromium's helpers
+    their --type (renderer, gpu-process, utility, zygote)."""
+    name = comm(pid)
+    try:
+        with open("/proc/%d/cmdline" % pid, "rb") as f:
+            cmdline = f.read()
+    except OSError:
+        return name
+    # Chromium rewrites its helpers' command lines as one text, spaces
+    # between the arguments.
+    at = cmdline.find(b"--type=")
+    if at < 0:
+        return name
+    value = cmdline[at + 7:].replace(b"\0", b" ").split(b" ", 1)[0]
+    return "%s %s" % (name, value.decode("utf-8", "replace"))
+
+
+def machine_busy():
+    """(busy, total) jiffies of all the machine's cores so far (/proc/stat)."""
+    with open("/proc/stat") as f:
+        fields = [int(v) for v in f.readline().split()[1:]]
+    idle = fields[3] + (fields[4] if len(fields) > 4 else 0)
+    return sum(fields) - idle, sum(fields)
+
+
+class CpuUse:
+    """CPU used by a process tree (and by extra processes, such as the X
+    server) between start() and stop(), in per cent of one core."""
+
+    def __init__(self, root, extra=()):
+        self.root = root
+        self.extra = list(extra)
+
+    def start(self):
+        self.t0 = time.monotonic()
+        self.before = {p: cpu_seconds(p) for p in tree(self.root) + self.extra}
+        self.machine = machine_busy()
+
+    def stop(self):
+        """{process kind: per cent of a core}, with "total" for the tree,
+        each extra process under its own pid and "machine" for the cores the
+        whole machine kept busy meanwhile (everyone's, in per cent of one)."""
+        elapsed = time.monotonic() - self.t0
+        busy, total = machine_busy()
+        cores = os.cpu_count() or 1
+        use = {"total": 0.0, "machine": (busy - self.machine[0]) / max(1, total - self.machine[1]) * cores * 100.0}
+        for p in tree(self.root):
+            now = cpu_seconds(p)
+            if now is None:
+                continue
+            share = (now - (self.before.get(p) or 0.0)) / elapsed * 100.0
+            k = kind(p)
+            use[k] = use.get(k, 0.0) + share
+            use["total"] += share
+        for p in self.extra:
+            now, then = cpu_seconds(p), self.before.get(p)
+            if now is not None and then is not None:
+                use[p] = (now - then) / elapsed * 100.0
+        return use

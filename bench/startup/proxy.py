@@ -32,9 +32,24 @@ BEACON = """<script>(function () {
     navigator.sendBeacon('/__bench/left?path=' + encodeURIComponent(location.pathname) +
                          '&persisted=' + (e.persisted ? 1 : 0) + '&id=' + id, '');
   });
+  if (location.pathname.indexOf('/playgame_') >= 0) {
+    // While the game runs: the frames the page is given, and its viewport,
+    // reported once a second while the page is in sight.
+    var frames = 0;
+    (function tick() { frames++; requestAnimationFrame(tick); })();
+    setInterval(function () {
+      if (document.hidden) return;
+      var f = new XMLHttpRequest();
+      f.open('GET', '/__bench/frames?id=' + id + '&n=' + frames + '&w=' + innerWidth + '&h=' + innerHeight +
+             '&t=' + Date.now());
+      f.send();
+    }, 1000);
+  }
   window.addEventListener('load', function () {
     var r = new XMLHttpRequest();
-    r.open('GET', '/__bench/loaded?path=' + encodeURIComponent(location.pathname) + '&id=' + id + '&t=' + Date.now());
+    // The navigation's start and the load event, both by the page's clock.
+    r.open('GET', '/__bench/loaded?path=' + encodeURIComponent(location.pathname) + '&id=' + id + '&t=' + Date.now() +
+           '&start=' + Math.round(performance.timeOrigin));
     r.send();
     if (!FOLLOW || location.pathname.indexOf('/jump2.html') < 0 || location.search.indexOf('type=0') < 0) return;
     (function wait() {
@@ -78,8 +93,9 @@ class Beacons:
 
     def __init__(self):
         self.cond = threading.Condition()
-        self.loads = []  # (monotonic time, path, page instance id)
+        self.loads = []  # (monotonic time, path, page instance id, monotonic time of its navigation's start)
         self.unloads = []  # (monotonic time, path, kept in the back/forward cache, page instance id)
+        self.frames = []  # (monotonic time, page instance id, frames so far, viewport width, height)
         self.next_url = None
         self.generation = 0
         self.follow = True  # the page waits for the launch URL
@@ -89,29 +105,75 @@ class Beacons:
         with self.cond:
             self.loads = []
             self.unloads = []
+            self.frames = []
             self.next_url = None
             self.generation += 1
             self.cond.notify_all()
 
-    def loaded(self, path, page_id="", page_ms=None):
-        """page_ms: the page's Date.now() at its load event. The load is
-        timed by it, not by the arrival of the report, whose way through the
-        browser's network stack differs between the subjects."""
+    @staticmethod
+    def page_time(page_ms, limit=5.0):
+        """The monotonic time of a moment the page gave by its own clock
+        (Date.now(), the machine's), if it lies within the last `limit`
+        seconds; otherwise the time of the report."""
         now = time.monotonic()
-        at = now
         if page_ms is not None:
             ago = time.time() - page_ms / 1000.0
-            if 0 <= ago < 5:
-                at = now - ago
+            if 0 <= ago < limit:
+                return now - ago
+        return now
+
+    def loaded(self, path, page_id="", page_ms=None, start_ms=None):
+        """page_ms: the page's Date.now() at its load event; start_ms: the
+        start of its navigation (performance.timeOrigin). The load is timed
+        by the page's clock, not by the arrival of the report, whose way
+        through the browser's network stack differs between the subjects."""
+        at = self.page_time(page_ms)
+        start = self.page_time(start_ms, 30.0) if start_ms is not None else None
         with self.cond:
-            self.loads.append((at, path, page_id))
+            self.loads.append((at, path, page_id, start))
             self.cond.notify_all()
+
+    def framed(self, page_id, count, width, height, page_ms):
+        at = self.page_time(page_ms)
+        with self.cond:
+            self.frames.append((at, page_id, count, width, height))
+            self.cond.notify_all()
+
+    def frame_rate(self, start, end):
+        """Frames per second the page in sight was given between start and
+        end, and its last viewport ("WxH"); (None, None) without reports."""
+        with self.cond:
+            reports = [f for f in self.frames if start <= f[0] <= end]
+        by_page = {}
+        for report in reports:
+            by_page.setdefault(report[1], []).append(report)
+        if not by_page:
+            return None, None
+        page = max(by_page.values(), key=len)
+        first, last = page[0], page[-1]
+        rate = (last[2] - first[2]) / (last[0] - first[0]) if last[0] > first[0] else None
+        return rate, "%dx%d" % (last[3], last[4])
+
+    def wait_viewport(self, width, height, after, timeout):
+        """Waits until a page reports the viewport width x height after `after`."""
+        deadline = time.monotonic() + timeout
+        with self.cond:
+            while not any(f[0] >= after and f[3] == width and f[4] == height for f in self.frames):
+                left = deadline - time.monotonic()
+                if left <= 0:
+                    return False
+                self.cond.wait(left)
+            return True
+
+    def last_viewport(self):
+        with self.cond:
+            return (self.frames[-1][3], self.frames[-1][4]) if self.frames else None
 
     def wait_load(self, path, after, timeout):
         deadline = time.monotonic() + timeout
         with self.cond:
             while True:
-                for at, p, _ in self.loads:
+                for at, p, _, _ in self.loads:
                     if p == path and at >= after:
                         return at
                 left = deadline - time.monotonic()
@@ -120,11 +182,13 @@ class Beacons:
                 self.cond.wait(left)
 
     def staying_load(self, path, after):
-        """The load time of the last instance of path loaded after `after`
-        that has not been left since (the page the window still shows)."""
+        """The load time and the navigation's start of the last instance of
+        path loaded after `after` that has not been left since (the page the
+        window still shows); None if there is none."""
         with self.cond:
             left = {page_id for _, _, _, page_id in self.unloads}
-            times = [at for at, p, page_id in self.loads if p == path and at >= after and page_id not in left]
+            times = [(at, start) for at, p, page_id, start in self.loads
+                     if p == path and at >= after and page_id not in left]
             return times[-1] if times else None
 
     def page_left(self, path):
@@ -194,10 +258,15 @@ def make_handler(beacons, backend_port_of, trace):
             path, _, query = self.path.partition("?")
             text = ""
             params = dict(p.partition("=")[::2] for p in query.split("&"))
+            def number(name):
+                value = params.get(name, "")
+                return int(value) if value.isdigit() else None
             if path == BENCH_PREFIX + "loaded":
-                page_ms = params.get("t", "")
-                beacons.loaded(urllib.request.unquote(params.get("path", "")), params.get("id", ""),
-                               int(page_ms) if page_ms.isdigit() else None)
+                beacons.loaded(urllib.request.unquote(params.get("path", "")), params.get("id", ""), number("t"),
+                               number("start"))
+            elif path == BENCH_PREFIX + "frames":
+                beacons.framed(params.get("id", ""), number("n") or 0, number("w") or 0, number("h") or 0,
+                               number("t"))
             elif path == BENCH_PREFIX + "left":
                 beacons.left(urllib.request.unquote(params.get("path", "")), params.get("persisted") == "1",
                              params.get("id", ""))

@@ -78,8 +78,9 @@ class Bench:
     """What every run shares: the options, the pages' beacons, the watcher
     of the X display, the footprint helper and the trace."""
 
-    def __init__(self, args, beacons, watch_factory, footprint, trace):
+    def __init__(self, args, beacons, watch_factory, footprint, trace, xvfb):
         self.args = args
+        self.xvfb = xvfb  # the X server's process
         self.beacons = beacons
         self.watch_factory = watch_factory
         self.footprint = footprint
@@ -95,7 +96,114 @@ def read_memory(bench, proc, fig, phase):
     return names
 
 
-def measure(bench, command, env, launch):
+def largest_window(watch):
+    """The largest top-level window mapped so far (its id), or None."""
+    windows = [(w * h, wid) for _, override, w, h, wid in getattr(watch, "maps", []) if not override]
+    return max(windows)[1] if windows else None
+
+
+def xdotool(env, *args):
+    try:
+        return subprocess.run(["xdotool"] + list(args), env=env, stdout=subprocess.DEVNULL,
+                              stderr=subprocess.DEVNULL, timeout=5).returncode == 0
+    except (OSError, subprocess.TimeoutExpired):
+        return False
+
+
+def fit_viewport(bench, env, watch, since):
+    """Sizes Chromium's window so that the game page's viewport is the
+    launcher's (--play-viewport): its window first, then corrected by what
+    the page reports, since Chromium's own frame takes some of it."""
+    width, height = (int(v) for v in bench.args.play_viewport.split("x"))
+    window = largest_window(watch)
+    if window is None:
+        return
+    w, h = width, height
+    for _ in range(3):
+        if not xdotool(env, "windowsize", window, str(w), str(h)):
+            log("bench: xdotool could not resize Chromium's window")
+            return
+        if bench.beacons.wait_viewport(width, height, since, 5):
+            return
+        seen = bench.beacons.last_viewport()
+        if seen is None:
+            return
+        w, h = w + width - seen[0], h + height - seen[1]
+
+
+def play(bench, proc, env, watch, fig, chromium):
+    """While the game runs: the CPU of the subject's process tree and of the
+    X server, and the frames the page is given; for the launcher then the
+    same with the game hidden by F9."""
+    args = bench.args
+    if args.play <= 0:
+        return
+    if chromium:
+        fit_viewport(bench, env, watch, time.monotonic())
+    time.sleep(args.play_warmup)
+    cpu = processes.CpuUse(proc.pid, [bench.xvfb.pid])
+    start = time.monotonic()
+    cpu.start()
+    time.sleep(args.play)
+    use = cpu.stop()
+    fig["cpu_play"] = use.pop("total")
+    fig["x_play"] = use.pop(bench.xvfb.pid, 0.0)
+    # Everyone else's: how loaded the machine was meanwhile, in cores.
+    fig["others_play"] = max(0.0, use.pop("machine") - fig["cpu_play"] - fig["x_play"]) / 100.0
+    fig["cpu_kinds"] = use
+    fig["fps_play"], fig["viewport"] = bench.beacons.frame_rate(start, time.monotonic())
+    if fig["fps_play"] is None:
+        del fig["fps_play"]
+    if chromium or args.hidden <= 0:
+        return
+    # The boss key, pressed in the game window as a player would, with a
+    # tray to hide the game in (without one the game window is minimised,
+    # which nothing does on a display without a window manager).
+    window = largest_window(watch)
+    if window is None or shutil.which("trayer") is None:
+        log("bench: no game window or no trayer (Debian package trayer): the hidden game is not measured")
+        return
+    tray = subprocess.Popen(["trayer", "--edge", "bottom", "--align", "right", "--widthtype", "pixel", "--width",
+                             "120", "--height", "32"], env=env, stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
+    try:
+        if not wait_until(lambda: xdotool(env, "search", "--class", "trayer"), 5):
+            log("bench: the tray host did not start: the hidden game is not measured")
+            return
+        time.sleep(1)  # the launcher sees the tray come and docks its icon
+        xdotool(env, "windowfocus", window)
+        xdotool(env, "key", "F9")
+        if not wait_until(lambda: not viewable(env, window), 5):
+            log("bench: F9 did not hide the game window: the hidden game is not measured")
+            return
+        time.sleep(1)
+        cpu.start()
+        time.sleep(args.hidden)
+        use = cpu.stop()
+        fig["cpu_hidden"] = use["total"]
+        use.pop("machine", None)
+        fig["x_hidden"] = use.get(bench.xvfb.pid, 0.0)
+    finally:
+        processes.end(tray)
+
+
+def wait_until(condition, timeout, every=0.05):
+    deadline = time.monotonic() + timeout
+    while not condition():
+        if time.monotonic() > deadline:
+            return False
+        time.sleep(every)
+    return True
+
+
+def viewable(env, window):
+    try:
+        out = subprocess.run(["xwininfo", "-id", window], env=env, capture_output=True, text=True, timeout=5).stdout
+    except (OSError, subprocess.TimeoutExpired):
+        return True
+    return "IsViewable" in out
+
+
+def measure(bench, command, env, launch, chromium):
     """One cold start: returns the figures of this run."""
     args, beacons = bench.args, bench.beacons
     beacons.reset()
@@ -124,9 +232,12 @@ def measure(bench, command, env, launch):
         staying = beacons.staying_load(GAME_PATH, t1)
         if staying is None:
             raise TimeoutError("the game page was loaded but not kept")
-        fig["game"] = staying - t1
+        fig["game"] = staying[0] - t1
+        if staying[1] is not None:
+            fig["game_start"] = staying[1] - t1
         fig["list_left"] = beacons.page_left(LIST_PATH)
         fig["names"] = read_memory(bench, proc, fig, "game")
+        play(bench, proc, env, watch, fig, chromium)
         return fig
     finally:
         if proc is not None:
@@ -185,6 +296,13 @@ def find_helper(launcher, given, name):
     return None
 
 
+def default_cpus():
+    cores = sorted(os.sched_getaffinity(0))
+    chosen = cores[-4:]
+    return "%d-%d" % (chosen[0], chosen[-1]) if chosen == list(range(chosen[0], chosen[-1] + 1)) else \
+        ",".join(str(c) for c in chosen)
+
+
 def main():
     ap = argparse.ArgumentParser(description=__doc__.splitlines()[0])
     ap.add_argument("--launcher", help="the launcher executable (built with the hosts below)")
@@ -210,6 +328,19 @@ def main():
     ap.add_argument("--list-ballast", type=int, default=0, metavar="MB",
                     help="make the server list hold MB MiB in script, as a heavier page would (default 0)")
     ap.add_argument("--trace", action="store_true", help="log every request the pages make, with its time")
+    ap.add_argument("--play", type=float, default=10.0,
+                    help="seconds of CPU measured while the game runs, after each run's start-up (0: none; "
+                         "default 10)")
+    ap.add_argument("--play-warmup", type=float, default=3.0,
+                    help="seconds the game runs before its CPU is measured (default 3)")
+    ap.add_argument("--play-viewport", default="1729x915",
+                    help="the game page's viewport Chromium's window is sized to while the game runs: the "
+                         "launcher's game view on this screen (default 1729x915)")
+    ap.add_argument("--cpus", default=default_cpus(),
+                    help="the cores the subjects and the X server are pinned to (taskset -c; '' for none; "
+                         "default %s: the machine's last four)" % default_cpus())
+    ap.add_argument("--hidden", type=float, default=5.0,
+                    help="seconds of the launcher's CPU measured with the game hidden by F9 (0: none; default 5)")
     args = ap.parse_args()
 
     if args.launcher is None and args.no_chromium:
@@ -247,7 +378,7 @@ def main():
     proxies = []
     try:
         try:
-            xvfb, display = xwatch.start_xvfb()
+            xvfb, display = xwatch.start_xvfb(["taskset", "-c", args.cpus] if args.cpus else [])
         except (RuntimeError, TimeoutError) as e:
             sys.exit("bench: %s" % e)
         started.append(xvfb)
@@ -274,36 +405,42 @@ def main():
         else:
             watch_factory = xwatch.XPoll
             how_mapped = "polling xwininfo (build the startup_map_watch target for event timing)"
-        bench = Bench(args, beacons, watch_factory, footprint, trace)
+        bench = Bench(args, beacons, watch_factory, footprint, trace, xvfb)
         game_url = "http://127.0.0.1:%d%s" % (platform, GAME_PATH)
         list_url = "http://127.0.0.1:%d%s?type=0&ver=%d" % (resource, LIST_PATH, random.randint(0, 32767))
 
-        def runs_of(name, command, env_extra, launch):
-            home = os.path.join(scratch, name)
-            results = []
-            total = args.runs + (1 if args.warm else 0)
-            for i in range(total):
-                if not args.warm and os.path.exists(home):
-                    shutil.rmtree(home)
-                env = private_env(base, home)
-                env.update(env_extra)
-                try:
-                    fig = measure(bench, command(home), env, launch)
-                except TimeoutError as e:
-                    log("bench: %s run %d: %s" % (name, i + 1, e))
-                    continue
-                if args.warm and i == 0:
-                    continue
-                results.append(fig)
-                log("bench: %s run %d: window %.3f s, painted %.3f s, list %.3f s, game %.3f s, "
-                    "PSS %.0f / %.0f MiB, tree %.0f / %.0f MiB, %s" % (
-                        name, len(results), fig["mapped"], fig.get("painted", 0), fig["list"], fig["game"],
-                        fig["pss_list"], fig["pss_game"], fig.get("tree_list", 0), fig.get("tree_game", 0),
-                        " ".join(sorted(fig["names"]))))
-            return results
+        pin = ["taskset", "-c", args.cpus] if args.cpus else []
+        homes = {}
 
-        rows = []
-        reference = None
+        def one_run(name, command, env_extra, launch, i):
+            home = homes.setdefault(name, os.path.join(scratch, name))
+            if not args.warm and os.path.exists(home):
+                shutil.rmtree(home)
+            env = private_env(base, home)
+            env.update(env_extra)
+            # Chromium's server list always navigates itself to the game.
+            beacons.follow = name == "chromium" or args.launch == "page"
+            try:
+                fig = measure(bench, pin + command(home), env, launch, name == "chromium")
+            except TimeoutError as e:
+                log("bench: %s run %d: %s" % (name, i + 1, e))
+                return None
+            if args.warm and i == 0:
+                return None
+            log("bench: %s run %d: window %.3f s, painted %.3f s, list %.3f s, game %.3f s (navigation "
+                "started at %.1f ms), PSS %.0f / %.0f MiB, tree %.0f / %.0f MiB, playing: CPU %.1f %%, X %.1f %%, "
+                "%.1f frames/s at %s, hidden: CPU %.1f %%; %s" % (
+                    name, i + 1, fig["mapped"], fig.get("painted", 0), fig["list"], fig["game"],
+                    fig.get("game_start", 0) * 1000.0, fig["pss_list"], fig["pss_game"], fig.get("tree_list", 0),
+                    fig.get("tree_game", 0), fig.get("cpu_play", 0), fig.get("x_play", 0),
+                    fig.get("fps_play", 0), fig.get("viewport"), fig.get("cpu_hidden", 0),
+                    " ".join(sorted(fig["names"]))))
+            return fig
+
+        # (row title, run name, command, environment, launch): run in turn, one
+        # run of each per round, so that a change in the machine's load
+        # falls on every subject alike.
+        subjects = []
         if chromium:
             def chromium_command(home):
                 flags = [chromium, "--app=" + list_url, "--user-data-dir=" + os.path.join(home, "chromium"),
@@ -314,28 +451,30 @@ def main():
                 if os.geteuid() == 0:
                     flags.append("--no-sandbox")  # Chromium refuses to start as root otherwise
                 return flags
-            runs = runs_of("chromium", chromium_command, {}, lambda proc: lambda: beacons.launch(game_url))
-            if runs:
-                reference = report.medians(runs)
-                rows.append(("Chromium --app", reference))
-        launcher_row = None
+            subjects.append(("Chromium --app", "chromium", chromium_command, {},
+                             lambda proc: lambda: beacons.launch(game_url)))
         if args.launcher:
             launcher = os.path.abspath(args.launcher)
             if args.launch == "jumpto":
                 launch = jumpto(game_url, args.timeout)
             else:
                 launch = lambda proc: lambda: beacons.launch("client://loadgame|" + game_url)
-            beacons.follow = args.launch == "page"
             for v in variants:
-                runs = runs_of("launcher-" + v, lambda home: [launcher], {"QUORVEL_WEBKIT_TUNING": VARIANTS[v]},
-                               launch)
-                if runs:
-                    m = report.medians(runs)
-                    rows.append(("launcher " + v, m))
-                    if v == "default":
-                        launcher_row = m
-                    if v != "default" or len(variants) > 1:
-                        log("bench: %s = QUORVEL_WEBKIT_TUNING='%s'" % (v, VARIANTS[v]))
+                subjects.append(("launcher " + v, "launcher-" + v, lambda home: [launcher],
+                                 {"QUORVEL_WEBKIT_TUNING": VARIANTS[v]}, launch))
+                if v != "default" or len(variants) > 1:
+                    log("bench: %s = QUORVEL_WEBKIT_TUNING='%s'" % (v, VARIANTS[v]))
+        load_before = os.getloadavg()
+        results = {title: [] for title, *_ in subjects}
+        for i in range(args.runs + (1 if args.warm else 0)):
+            for title, name, command, env_extra, launch in subjects:
+                fig = one_run(name, command, env_extra, launch, i)
+                if fig is not None:
+                    results[title].append(fig)
+        load_after = os.getloadavg()
+        rows = [(title, report.medians(runs)) for title, runs in results.items() if runs]
+        reference = next((m for title, m in rows if title == "Chromium --app"), None)
+        launcher_row = next((m for title, m in rows if title == "launcher default"), None)
 
         print()
         print("Start-up and memory, median of %d %s runs each (Xvfb, no GPU, private HOME; shared machine: "
@@ -352,10 +491,15 @@ def main():
                   "not measured: startup_footprint not built"))
         print("launch: launcher by %s, Chromium by the server list navigating itself" % (
             "'jumpto' on the entry command port" if args.launch == "jumpto" else "a client://loadgame| link"))
+        print("subjects and the X server on cores %s; runs taken in turn; the machine's load average (1 min) %.1f "
+              "at the start, %.1f at the end, on %d cores" % (args.cpus or "(not pinned)", load_before[0],
+                                                            load_after[0], os.cpu_count() or 0))
         print()
         report.print_table(rows, reference)
         report.print_spread(rows)
         report.print_processes(rows)
+        report.print_launch(rows, reference)
+        report.print_play(rows, reference, args.play, args.play_warmup)
         if reference is not None and launcher_row is not None:
             report.print_aims(launcher_row, reference)
     finally:

@@ -25,14 +25,15 @@ def read_line(stream, timeout, what):
     return data.decode("utf-8", "replace").strip()
 
 
-def start_xvfb(timeout=10.0):
+def start_xvfb(prefix=(), timeout=10.0):
     """A private Xvfb (1920 x 1080) and its display name. -noreset: an X
     server that resets when its last client leaves can hold a client that
-    connects during the reset for ever."""
+    connects during the reset for ever. prefix: a command to start it
+    through (taskset)."""
     if shutil.which("Xvfb") is None:
         raise RuntimeError("Xvfb is missing (Debian package xvfb)")
     read, write = os.pipe()
-    xvfb = subprocess.Popen(["Xvfb", "-noreset", "-displayfd", str(write), "-screen", "0", "1920x1080x24",
+    xvfb = subprocess.Popen(list(prefix) + ["Xvfb", "-noreset", "-displayfd", str(write), "-screen", "0", "1920x1080x24",
                              "-nolisten", "tcp"], pass_fds=(write,), stdout=subprocess.DEVNULL,
                             stderr=subprocess.DEVNULL)
     os.close(write)
