@@ -95,7 +95,8 @@ def print_table(rows, reference):
     print("%-26s" % "" + "".join("%12s" % title for _, title, _ in COLUMNS) + "%8s" % "procs")
     for name, m in rows:
         line = "%-26s" % name + "".join("%12s" % (fmt(k, m[k]) if k in m else "-") for k, _, _ in COLUMNS)
-        line += "%8s" % ("%d/%d" % (m["procs_list"], m["procs_game"]) if "procs_game" in m else "-")
+        procs = "%d/%d" % (m["procs_list"], m["procs_game"]) if "procs_list" in m else "%d" % m.get("procs_game", 0)
+        line += "%8s" % procs
         print(line)
         if reference is not None and m is not reference:
             print("%-26s" % "  ratio to Chromium" + "".join(
@@ -165,7 +166,7 @@ def print_spread(rows):
 
 def print_processes(rows):
     for name, m in rows:
-        if name.startswith("launcher"):
+        if name.startswith("launcher") and "web_list" in m:
             print("%s: web processes with the list %d, with the game %d; server list page left (pagehide) "
                   "by then in %d of %d runs" % (name, m["web_list"], m["web_game"], m["left_count"], m["runs"]))
 
@@ -177,10 +178,16 @@ def aim_line(m, reference, key, title, limit):
     return "%s %.2f × Chromium's (aim ≤ %.2f: %s)" % (title, ratio, limit, "met" if ratio <= limit else "not met")
 
 
-def print_aims(launcher, reference):
+def print_aims(launcher, reference, bare=None):
     print("\naims:")
     for key, title, limit in AIMS:
         print("  " + aim_line(launcher, reference, key, title, limit))
+    if bare is not None:
+        for key, title in (("cpu_play", "CPU while the game runs"), ("x_play", "X server's CPU while it runs"),
+                           ("pss_game", "PSS with the game")):
+            if key in launcher and bare.get(key):
+                print("  %s: the launcher %.2f × the bare WebKit view's (the engine's floor: %.2f × Chromium's)" % (
+                    title, launcher[key] / bare[key], bare[key] / reference[key] if reference.get(key) else 0.0))
     for key, title, limit, unit, scale in ABSOLUTE_AIMS:
         if key in launcher:
             value = launcher[key] * scale

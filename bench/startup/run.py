@@ -131,7 +131,7 @@ def fit_viewport(bench, env, watch, since):
         w, h = w + width - seen[0], h + height - seen[1]
 
 
-def play(bench, proc, env, watch, fig, chromium):
+def play(bench, proc, env, watch, fig, chromium, hide=True):
     """While the game runs: the CPU of the subject's process tree and of the
     X server, and the frames the page is given; for the launcher then the
     same with the game hidden by F9."""
@@ -154,7 +154,7 @@ def play(bench, proc, env, watch, fig, chromium):
     fig["fps_play"], fig["viewport"] = bench.beacons.frame_rate(start, time.monotonic())
     if fig["fps_play"] is None:
         del fig["fps_play"]
-    if chromium or args.hidden <= 0:
+    if chromium or not hide or args.hidden <= 0:
         return
     # The boss key, pressed in the game window as a player would, with a
     # tray to hide the game in (without one the game window is minimised,
@@ -238,6 +238,28 @@ def measure(bench, command, env, launch, chromium):
         fig["list_left"] = beacons.page_left(LIST_PATH)
         fig["names"] = read_memory(bench, proc, fig, "game")
         play(bench, proc, env, watch, fig, chromium)
+        return fig
+    finally:
+        if proc is not None:
+            processes.end_tree(proc)
+        watch.close()
+
+
+def measure_bare(bench, command, env):
+    """The bare WebKit view on the game page: its memory and the phase while
+    the game runs, the engine's floor beside the launcher's figures."""
+    args, beacons = bench.args, bench.beacons
+    beacons.reset()
+    watch = bench.watch_factory(env)
+    fig = {}
+    proc = None
+    try:
+        t0 = time.monotonic()
+        proc = subprocess.Popen(command, env=env, stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
+        beacons.wait_load(GAME_PATH, t0, args.timeout)
+        time.sleep(args.settle)
+        fig["names"] = read_memory(bench, proc, fig, "game")
+        play(bench, proc, env, watch, fig, chromium=False, hide=False)
         return fig
     finally:
         if proc is not None:
@@ -339,6 +361,9 @@ def main():
     ap.add_argument("--cpus", default=default_cpus(),
                     help="the cores the subjects and the X server are pinned to (taskset -c; '' for none; "
                          "default %s: the machine's last four)" % default_cpus())
+    ap.add_argument("--bare-webkit",
+                    help="the startup_bare_webkit helper, measured on the game page beside the launcher while the "
+                         "game runs (default: found in the launcher's build tree)")
     ap.add_argument("--hidden", type=float, default=5.0,
                     help="seconds of the launcher's CPU measured with the game hidden by F9 (0: none; default 5)")
     args = ap.parse_args()
@@ -421,12 +446,21 @@ def main():
             # Chromium's server list always navigates itself to the game.
             beacons.follow = name == "chromium" or args.launch == "page"
             try:
-                fig = measure(bench, pin + command(home), env, launch, name == "chromium")
+                if launch is None:
+                    fig = measure_bare(bench, pin + command(home), env)
+                else:
+                    fig = measure(bench, pin + command(home), env, launch, name == "chromium")
             except TimeoutError as e:
                 log("bench: %s run %d: %s" % (name, i + 1, e))
                 return None
             if args.warm and i == 0:
                 return None
+            if launch is None:
+                log("bench: %s run %d: PSS %.0f MiB, tree %.0f MiB, playing: CPU %.1f %%, X %.1f %%, %.1f frames/s "
+                    "at %s; %s" % (name, i + 1, fig["pss_game"], fig.get("tree_game", 0), fig.get("cpu_play", 0),
+                                  fig.get("x_play", 0), fig.get("fps_play", 0), fig.get("viewport"),
+                                  " ".join(sorted(fig["names"]))))
+                return fig
             log("bench: %s run %d: window %.3f s, painted %.3f s, list %.3f s, game %.3f s (navigation "
                 "started at %.1f ms), PSS %.0f / %.0f MiB, tree %.0f / %.0f MiB, playing: CPU %.1f %%, X %.1f %%, "
                 "%.1f frames/s at %s, hidden: CPU %.1f %%; %s" % (
@@ -464,6 +498,15 @@ def main():
                                  {"QUORVEL_WEBKIT_TUNING": VARIANTS[v]}, launch))
                 if v != "default" or len(variants) > 1:
                     log("bench: %s = QUORVEL_WEBKIT_TUNING='%s'" % (v, VARIANTS[v]))
+        bare = find_helper(args.launcher, args.bare_webkit, "startup_bare_webkit") if args.play > 0 else None
+        if bare:
+            width, height = args.play_viewport.split("x")
+            bare_env = {}
+            if not any(n.startswith("renderD") for n in (os.listdir("/dev/dri") if os.path.isdir("/dev/dri") else [])):
+                # The launcher's choices on a machine without a GPU render node.
+                bare_env = {"WEBKIT_DISABLE_DMABUF_RENDERER": "1", "GDK_GL": "disable"}
+            subjects.append(("bare WebKit view", "bare-webkit", lambda home: [bare, width, height, game_url],
+                             bare_env, None))
         load_before = os.getloadavg()
         results = {title: [] for title, *_ in subjects}
         for i in range(args.runs + (1 if args.warm else 0)):
@@ -500,8 +543,9 @@ def main():
         report.print_processes(rows)
         report.print_launch(rows, reference)
         report.print_play(rows, reference, args.play, args.play_warmup)
+        bare_row = next((m for title, m in rows if title == "bare WebKit view"), None)
         if reference is not None and launcher_row is not None:
-            report.print_aims(launcher_row, reference)
+            report.print_aims(launcher_row, reference, bare_row)
     finally:
         proxy.stop_proxies(proxies)
         for proc in reversed(started):
