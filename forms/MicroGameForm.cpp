@@ -250,6 +250,10 @@ void TForm2::AEMessage(tk::Message& msg, bool& handled) {
     }
   } else if (msg.message == tk::WM_SYSCOMMAND) {
     tk::OutputDebugLine(u"调试");
+  } else if (Form1 != nullptr && tk::IsChild(Form1->WebBrowser1->Handle(), msg.hwnd)) {
+    // The server list keeps the entry window's rule for the mouse (no
+    // context menu) once this filter has taken the place of that window's.
+    Form1->AEMessage(msg, handled);
   }
 }
 

@@ -23,7 +23,12 @@ bool Switch(const std::string& value, int& out) {
 
 EngineTuning ReadTuning() {
   EngineTuning t;
+#ifdef QUORVEL_TUNING_FROM_ENVIRONMENT
   const char* env = std::getenv("QUORVEL_WEBKIT_TUNING");
+#else
+  // A build for players keeps its own choices (platform/gtk/CMakeLists.txt).
+  const char* env = nullptr;
+#endif
   if (env == nullptr) return t;
   std::string text(env);
   size_t start = 0;

@@ -42,11 +42,14 @@ std::string ExecutableDirectory() {
 }
 
 std::vector<std::string> AssetDirectories() {
-  const std::string exe_dir = ExecutableDirectory();
-  std::vector<std::string> dirs{exe_dir + "/assets", exe_dir + "/../share/quorvel/assets"};
+  // Beside the program (the installed program's folder links to the
+  // artwork), then, in builds that run their tests in place, the source
+  // tree's, then the installed artwork.
+  std::vector<std::string> dirs{ExecutableDirectory() + "/assets"};
 #ifdef QUORVEL_SOURCE_ASSET_DIR
   dirs.emplace_back(QUORVEL_SOURCE_ASSET_DIR);
 #endif
+  dirs.emplace_back(QUORVEL_INSTALLED_ASSET_DIR);
   return dirs;
 }
 

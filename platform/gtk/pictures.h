@@ -15,7 +15,8 @@ namespace quorvel::tk::gtk {
 std::string ExecutableDirectory();
 
 // Where artwork is looked for, in order: "assets" beside the executable,
-// "../share/quorvel/assets" relative to it, then the source tree's assets.
+// the source tree's assets (only in builds that run their tests in place),
+// then the installed artwork folder of the install layout.
 std::vector<std::string> AssetDirectories();
 
 // Decodes a PNG (alpha kept) or JPEG file; throws tk::Exception when it

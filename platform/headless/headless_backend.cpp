@@ -146,7 +146,8 @@ bool HeadlessBackend::IsDialogMessage(WindowHandle dialog, Message& msg) {
   // meant for a window inside a web view.
   for (WindowHandle h = msg.hwnd; h != 0; h = WindowRegistry::ParentOf(h)) {
     if (auto* view = dynamic_cast<web::WebBrowser*>(WindowRegistry::Find(h))) {
-      WebView(*view).keys_received.push_back(msg.wParam);
+      // A test may give a view an engine of its own, which records nothing.
+      if (auto* headless = dynamic_cast<HeadlessWebView*>(view->Peer())) headless->keys_received.push_back(msg.wParam);
       break;
     }
   }

@@ -712,6 +712,7 @@ class QuitRun(LauncherRun):
                 desktop.run(["xprop", "-root", "_NET_SHOWING_DESKTOP"], check=False)))
         g = geometry(tip)
         self.assertEqual((g.width, g.height), (350, 133))
+
         def arrow_drawn(shot):
             return any(desktop.brightness(c) > 60 for c in shot.region_colours(g.x + 8, g.y + 10, 56, 20, step=2))
         wait_for("the close tip's up-left arrow drawn",

@@ -9,11 +9,18 @@ sockets, against the demo site and a small page server of the test's own:
    another launcher may hold 3581 and make it climb); "jumpto" makes the
    entry web view fetch the page; the desktop shortcut is on the Wine
    desktop; the close button ends the process with exit code 0;
-2. a launch link from "jumpto" opens the game window, whose quit button asks
-   first and then, where Wine has no ToggleDesktop and no desktop list
-   view, takes the exit flow's fallback: exit code 0, no crash.
+2. a launch by "jumpto" (a play-game page of the platform's host) opens the
+   game window, whose quit button asks first and then, where Wine has no
+   ToggleDesktop and no desktop list view, takes the exit flow's fallback:
+   exit code 0, no crash. A launch is recognised when the entry view
+   completes the page, which Wine's WebBrowser control never does (it has
+   no HTML engine): the case runs only with --pages-complete, for a build
+   whose web view completes pages under Wine, and is reported as skipped
+   otherwise.
 
-Usage: test_launcher_win32.py --quorvel EXE --repo DIR --output DIR
+Usage: test_launcher_win32.py --quorvel EXE --repo DIR --output DIR [--pages-complete] [CLASS...]
+The exit code is 0 when every case passed, 77 when every case was skipped
+(CTest's SKIP_RETURN_CODE) and 1 otherwise.
 """
 
 import argparse
@@ -33,6 +40,8 @@ import desktop  # noqa: E402  (the shared helpers of the Linux end-to-end tests)
 
 ARGS = None
 ENTRY_SIZE = (1280, 768)
+PLATFORM = "http://127.0.0.1:18481"  # the demo site's, built into the test builds
+SKIPPED = 77
 
 
 class PageServer:
@@ -184,7 +193,9 @@ def exchange(port, payload, wait=1.5):
         return reply, closed
 
 
-class WindowsLauncherTest(unittest.TestCase):
+class LauncherCase(unittest.TestCase):
+    """One Wine prefix, page server and demo site for the cases of a class."""
+
     @classmethod
     def setUpClass(cls):
         cls.work = ARGS.output
@@ -217,7 +228,9 @@ class WindowsLauncherTest(unittest.TestCase):
         return desktop.wait_for("the entry command server's port",
                                 lambda: listening_ports(self.prefix, 3581, 3700), timeout=20)[0]
 
-    def test_1_entry_window_command_server_shortcut_and_close(self):
+
+class EntryWindowTest(LauncherCase):
+    def test_entry_window_command_server_shortcut_and_close(self):
         launcher, entry = self.start("entry")
         self.assertEqual((entry.width, entry.height), ENTRY_SIZE)
         width, height = desktop_size()
@@ -251,13 +264,22 @@ class WindowsLauncherTest(unittest.TestCase):
         self.assertEqual(launcher.wait(30), 0)
         self.assertEqual(launcher.crashes(), [])
 
-    def test_2_game_quit_takes_the_fallback_without_toggle_desktop(self):
+
+class GameWindowTest(LauncherCase):
+    @classmethod
+    def setUpClass(cls):
+        if not ARGS.pages_complete:
+            raise unittest.SkipTest("Wine's WebBrowser control completes no page, so no launch is recognised: "
+                                    "the game case needs a build whose web view completes pages under Wine")
+        super().setUpClass()
+
+    def test_game_quit_takes_the_fallback_without_toggle_desktop(self):
         launcher, entry = self.start("game")
         port = self.entry_port()
-        game_url = self.pages.url("/game.html")
-        exchange(port, ("jumpto#client://loadgame|client://loadgame|" + game_url).encode("utf-16-le"))
+        # jumpto opens web addresses only: a play-game page of the platform's
+        # host, which the entry view's launch routing recognises.
+        exchange(port, ("jumpto#client://loadgame|" + PLATFORM + "/playgame_s2.html?server=2").encode("utf-16-le"))
         game = desktop.wait_for("the game window", lambda: mapped("Quorvel", exclude_size=ENTRY_SIZE), timeout=30)
-        desktop.wait_for("the game page", lambda: "/game.html" in self.pages.paths, timeout=20)
         desktop.Screenshot(os.path.join(self.work, "game.png"))
 
         desktop.click(game.x + game.width - 28, game.y + 17)  # the quit button
@@ -275,6 +297,8 @@ def main():
     parser.add_argument("--quorvel", required=True)
     parser.add_argument("--repo", required=True)
     parser.add_argument("--output", required=True)
+    parser.add_argument("--pages-complete", action="store_true",
+                        help="the launcher's web view completes pages under Wine: run the game case")
     parser.add_argument("--inner", action="store_true", help=argparse.SUPPRESS)
     ARGS, rest = parser.parse_known_args()
     ARGS.quorvel = os.path.abspath(ARGS.quorvel)
@@ -282,9 +306,13 @@ def main():
     if not ARGS.inner:
         # Everything runs on a private X server of its own.
         argv = [sys.executable, os.path.abspath(__file__), "--inner", "--quorvel", ARGS.quorvel, "--repo", ARGS.repo,
-                "--output", ARGS.output] + rest
+                "--output", ARGS.output] + (["--pages-complete"] if ARGS.pages_complete else []) + rest
         sys.exit(desktop.run_on_private_display(argv, "1600x1000x24", timeout=280))
-    unittest.main(argv=[sys.argv[0]] + rest, verbosity=2)
+    result = unittest.main(argv=[sys.argv[0]] + rest, verbosity=2, exit=False).result
+    if not result.wasSuccessful():
+        sys.exit(1)
+    # A case skipped in its class's set-up is not counted as run.
+    sys.exit(SKIPPED if result.skipped and result.testsRun <= len(result.skipped) else 0)
 
 
 if __name__ == "__main__":

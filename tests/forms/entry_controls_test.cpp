@@ -78,6 +78,25 @@ TEST_F(LauncherTest, EntryFilterSwallowsCtrlNAndRightButtonsInsideThePage) {
   }
 }
 
+// Once a game has opened, its window's filter serves every window; the
+// server list still shows no context menu, back from the game too, while the
+// game's page keeps the game window's rule (the menu passes).
+TEST_F(LauncherTest, ServerListKeepsItsRightButtonRuleUnderTheGameFilter) {
+  Launch(u"http://127.0.0.1:18481/playgame_s1.html");
+  ASSERT_TRUE(game().Visible());
+  for (bool back : {false, true}) {
+    SCOPED_TRACE(back ? "back at the server list" : "the game open");
+    if (back) backend.Click(*game().GraphicButton6);
+    const tk::WindowHandle entry_page = entry().WebBrowser1->PageHandle();
+    const tk::WindowHandle game_page = game().WebBrowser1->PageHandle();
+    EXPECT_FALSE(backend.Deliver({entry_page, tk::WM_CONTEXTMENU, entry_page, -1}));
+    EXPECT_FALSE(backend.Deliver({entry_page, tk::WM_RBUTTONDOWN, 0, 0}));
+    EXPECT_TRUE(backend.Deliver({entry_page, tk::WM_RBUTTONUP, 0, 0}));
+    EXPECT_TRUE(backend.Deliver({game_page, tk::WM_CONTEXTMENU, game_page, -1}));
+    EXPECT_TRUE(backend.Deliver({game_page, tk::WM_RBUTTONDOWN, 0, 0}));
+  }
+}
+
 TEST_F(LauncherTest, RightPressOnThePageIsSwallowedButOnAButtonItPasses) {
   const tk::Rect page = entry().Panel6->ScreenBounds();
   EXPECT_FALSE(backend.Press(entry(), page.left + 50, page.top + 50, tk::MouseButton::Right));

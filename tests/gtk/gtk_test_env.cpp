@@ -145,7 +145,7 @@ bool InsideShape(GtkWindow* window, int x, int y) {
 std::string TempDir() { return g_temp; }
 
 std::string WriteFile(const std::string& name, const std::string& content) {
-  const std::string path = g_temp + "/" + name;
+  std::string path = g_temp + "/" + name;
   std::ofstream(path, std::ios::binary) << content;
   return path;
 }
@@ -157,7 +157,7 @@ std::string WritePng(const std::string& name, int w, int h, Color fill, int clea
   cairo_rectangle(cr, clear_width, 0, w - clear_width, h);
   cairo_fill(cr);
   cairo_destroy(cr);
-  const std::string path = g_temp + "/" + name;
+  std::string path = g_temp + "/" + name;
   cairo_surface_write_to_png(s, path.c_str());
   cairo_surface_destroy(s);
   return path;

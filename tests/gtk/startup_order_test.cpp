@@ -101,7 +101,7 @@ std::string WritePng(const std::string& name, Color fill) {
   cairo_set_source_rgb(cr, fill.r / 255.0, fill.g / 255.0, fill.b / 255.0);
   cairo_paint(cr);
   cairo_destroy(cr);
-  const std::string path = g_temp + "/" + name;
+  std::string path = g_temp + "/" + name;
   cairo_surface_write_to_png(s, path.c_str());
   cairo_surface_destroy(s);
   return path;

@@ -49,7 +49,7 @@ class WebViewTest : public ::testing::Test {
 
   // Loads `html` from a file and waits for its document to complete.
   std::string Load(const std::string& name, const std::string& html) {
-    const std::string url = "file://" + WriteFile(name, html);
+    std::string url = "file://" + WriteFile(name, html);
     completed.clear();
     browser.Navigate(FromUtf8(url));
     EXPECT_TRUE(PumpUntil([&] { return Completed(url); }, 10000)) << url;

@@ -132,8 +132,8 @@ TEST(Mouse, ControlsGetTheMouseAndCaptionPressesMoveTheWindow) {
   GraphicControl target(&form);
   target.SetBounds(20, 20, 50, 30);
   std::vector<std::string> seen;
-  target.OnMouseEnter = [&](Control&) { seen.push_back("enter"); };
-  target.OnMouseLeave = [&](Control&) { seen.push_back("leave"); };
+  target.OnMouseEnter = [&](Control&) { seen.emplace_back("enter"); };
+  target.OnMouseLeave = [&](Control&) { seen.emplace_back("leave"); };
   target.OnMouseDown = [&](Control&, MouseButton b, ShiftState, int x, int y) {
     seen.push_back("down " + std::to_string(int(b)) + " " + std::to_string(x) + "," + std::to_string(y));
   };

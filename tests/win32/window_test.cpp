@@ -1,6 +1,8 @@
 // Forms, surfaces and the loop on Wine's display: the colour key, hit tests
 // with real mouse positions, window drags and sizing, the skin button's
-// pictures, artwork, fonts, timers and work posted to the UI thread.
+// pictures, artwork, fonts, timers and work posted to the UI thread; and the
+// real input itself, whose failure must not pass unseen.
+#include <gtest/gtest-spi.h>
 #include <gtest/gtest.h>
 
 #include <memory>
@@ -255,6 +257,12 @@ TEST(PostToUiThread, RunsLaterOnTheUiThreadFromAnyThread) {
   EXPECT_TRUE(PumpUntil([&] { return from_ui && second != 0; }));
   EXPECT_EQ(ran_on, ui);
   EXPECT_LT(first, second);
+}
+
+// xdotool runs outside Wine, which loses its exit code: a click or key that
+// never happened must fail the test, not let it read stale state.
+TEST(RealInput, AFailingXdotoolFailsTheTest) {
+  EXPECT_FATAL_FAILURE(Xdotool("no-such-command"), "xdotool no-such-command failed");
 }
 
 }  // namespace

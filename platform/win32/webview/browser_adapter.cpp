@@ -4,6 +4,7 @@
 #include <oleidl.h>
 
 #include "common/ansi_text.h"
+#include "platform/win32/webview/active_object.h"
 #include "platform/win32/webview/event_args.h"
 #include "platform/win32/webview/mshtml_document.h"
 #include "toolkit/backend.h"
@@ -40,33 +41,6 @@ std::u16string Scheme(std::u16string_view url) {
   }
   return scheme;
 }
-
-// <windows.h> renames TranslateAccelerator to TranslateAcceleratorW (the
-// COM interface was declared under that name too); the layer's interface
-// keeps the plain name.
-#pragma push_macro("TranslateAccelerator")
-#undef TranslateAccelerator
-class ActiveObject : public web::InPlaceActiveObject {
- public:
-  ActiveObject(ComPtr<IOleInPlaceActiveObject> object, std::function<HWND(WindowHandle)> lookup)
-      : object_(std::move(object)), lookup_(std::move(lookup)) {}
-  bool TranslateAccelerator(const tk::Message& m) override {
-    MSG msg{};
-    msg.hwnd = lookup_ ? lookup_(m.hwnd) : nullptr;
-    msg.message = m.message;
-    msg.wParam = static_cast<WPARAM>(m.wParam);
-    msg.lParam = static_cast<LPARAM>(m.lParam);
-    msg.time = static_cast<DWORD>(::GetMessageTime());
-    const DWORD pos = ::GetMessagePos();
-    msg.pt = {static_cast<short>(LOWORD(pos)), static_cast<short>(HIWORD(pos))};
-    return object_->TranslateAcceleratorW(&msg) == S_OK;
-  }
-
- private:
-  ComPtr<IOleInPlaceActiveObject> object_;
-  std::function<HWND(WindowHandle)> lookup_;
-};
-#pragma pop_macro("TranslateAccelerator")
 
 }  // namespace
 
