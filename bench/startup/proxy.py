@@ -258,6 +258,7 @@ def make_handler(beacons, backend_port_of, trace):
             path, _, query = self.path.partition("?")
             text = ""
             params = dict(p.partition("=")[::2] for p in query.split("&"))
+
             def number(name):
                 value = params.get(name, "")
                 return int(value) if value.isdigit() else None

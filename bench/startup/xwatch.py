@@ -33,8 +33,8 @@ def start_xvfb(prefix=(), timeout=10.0):
     if shutil.which("Xvfb") is None:
         raise RuntimeError("Xvfb is missing (Debian package xvfb)")
     read, write = os.pipe()
-    xvfb = subprocess.Popen(list(prefix) + ["Xvfb", "-noreset", "-displayfd", str(write), "-screen", "0", "1920x1080x24",
-                             "-nolisten", "tcp"], pass_fds=(write,), stdout=subprocess.DEVNULL,
+    argv = ["Xvfb", "-noreset", "-displayfd", str(write), "-screen", "0", "1920x1080x24", "-nolisten", "tcp"]
+    xvfb = subprocess.Popen(list(prefix) + argv, pass_fds=(write,), stdout=subprocess.DEVNULL,
                             stderr=subprocess.DEVNULL)
     os.close(write)
     try:
