@@ -68,24 +68,30 @@ class Footprint:
         return int(out.stdout) / 1024.0 if out.returncode == 0 else None
 
 
-def memory(pid, footprint):
+def memory(pid, footprint, by_kind=None):
     """RSS, PSS and the tree's distinct resident pages in MiB, over pid and its
-    descendants, and their names."""
+    descendants, and their names; by_kind, if given, gets each kind of
+    process's PSS in MiB."""
     rss = pss = 0
     names = []
     pids = tree(pid)
     pages = footprint.mib(pids)
     for p in pids:
+        own = 0
         try:
             with open("/proc/%d/smaps_rollup" % p) as f:
                 for line in f:
                     if line.startswith("Rss:"):
                         rss += int(line.split()[1])
                     elif line.startswith("Pss:"):
-                        pss += int(line.split()[1])
+                        own = int(line.split()[1])
         except OSError:
             continue
+        pss += own
         names.append(comm(p))
+        if by_kind is not None:
+            k = kind(p)
+            by_kind[k] = by_kind.get(k, 0.0) + own / 1024.0
     return rss / 1024.0, pss / 1024.0, pages, names
 
 

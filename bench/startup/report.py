@@ -77,6 +77,11 @@ def medians(runs):
         for k, v in r.get("cpu_kinds", {}).items():
             kinds.setdefault(k, []).append(v)
     out["cpu_kinds"] = {k: statistics.median(v + [0.0] * (len(runs) - len(v))) for k, v in kinds.items()}
+    pss = {}
+    for r in runs:
+        for k, v in r.get("pss_kinds_game", {}).items():
+            pss.setdefault(k, []).append(v)
+    out["pss_kinds_game"] = {k: statistics.median(v) for k, v in pss.items()}
     viewports = [r["viewport"] for r in runs if r.get("viewport")]
     if viewports:
         out["viewport"] = max(set(viewports), key=viewports.count)
@@ -165,6 +170,11 @@ def print_spread(rows):
 
 
 def print_processes(rows):
+    for name, m in rows:
+        kinds = sorted(m.get("pss_kinds_game", {}).items(), key=lambda kv: -kv[1])
+        if kinds:
+            print("%s: PSS with the game by process, MiB: %s" % (name, ", ".join(
+                "%s %.0f" % (k, v) for k, v in kinds if v >= 0.5)))
     for name, m in rows:
         if name.startswith("launcher") and "web_list" in m:
             print("%s: web processes with the list %d, with the game %d; server list page left (pagehide) "

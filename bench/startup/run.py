@@ -88,7 +88,9 @@ class Bench:
 
 
 def read_memory(bench, proc, fig, phase):
-    fig["rss_" + phase], fig["pss_" + phase], pages, names = processes.memory(proc.pid, bench.footprint)
+    kinds = {}
+    fig["rss_" + phase], fig["pss_" + phase], pages, names = processes.memory(proc.pid, bench.footprint, kinds)
+    fig["pss_kinds_" + phase] = kinds
     if pages is not None:
         fig["tree_" + phase] = pages
     fig["procs_" + phase] = len(names)
