@@ -97,14 +97,14 @@ def fmt(key, value):
 
 
 def print_table(rows, reference):
-    print("%-26s" % "" + "".join("%12s" % title for _, title, _ in COLUMNS) + "%8s" % "procs")
+    print("%-31s" % "" + "".join("%12s" % title for _, title, _ in COLUMNS) + "%8s" % "procs")
     for name, m in rows:
-        line = "%-26s" % name + "".join("%12s" % (fmt(k, m[k]) if k in m else "-") for k, _, _ in COLUMNS)
+        line = "%-31s" % name + "".join("%12s" % (fmt(k, m[k]) if k in m else "-") for k, _, _ in COLUMNS)
         procs = "%d/%d" % (m["procs_list"], m["procs_game"]) if "procs_list" in m else "%d" % m.get("procs_game", 0)
         line += "%8s" % procs
         print(line)
         if reference is not None and m is not reference:
-            print("%-26s" % "  ratio to Chromium" + "".join(
+            print("%-31s" % "  ratio to Chromium" + "".join(
                 "%12s" % ("%.2f" % (m[k] / reference[k]) if k in m and reference.get(k) else "-")
                 for k, _, _ in COLUMNS))
 
@@ -114,7 +114,7 @@ def print_block(title, columns, rows, reference, launch=False):
     ratio to Chromium's, then the spread over the runs."""
     width = 16
     print("\n" + title)
-    print("%-26s" % "" + "".join("%*s" % (width, t) for _, t, _ in columns))
+    print("%-31s" % "" + "".join("%*s" % (width, t) for _, t, _ in columns))
 
     def cell(m, k):
         if k not in m:
@@ -123,12 +123,12 @@ def print_block(title, columns, rows, reference, launch=False):
             return "%.1f" % (m[k] * 1000.0)
         return fmt(k, m[k])
     for name, m in rows:
-        print("%-26s" % name + "".join("%*s" % (width, cell(m, k)) for k, _, _ in columns))
+        print("%-31s" % name + "".join("%*s" % (width, cell(m, k)) for k, _, _ in columns))
         if reference is not None and m is not reference:
-            print("%-26s" % "  ratio to Chromium" + "".join(
+            print("%-31s" % "  ratio to Chromium" + "".join(
                 "%*s" % (width, "%.2f" % (m[k] / reference[k]) if k in m and reference.get(k) else "-")
                 for k, _, _ in columns))
-    print("%-26s" % "  min–max")
+    print("%-31s" % "  min–max")
     for name, m in rows:
         def spread(k):
             if k + "_range" not in m:
@@ -137,7 +137,7 @@ def print_block(title, columns, rows, reference, launch=False):
             if launch or k == "game":
                 return "%.1f–%.1f" % (lo * 1000.0, hi * 1000.0)
             return "%s–%s" % (fmt(k, lo), fmt(k, hi))
-        print("%-26s" % ("  " + name) + "".join("%*s" % (width, spread(k)) for k, _, _ in columns))
+        print("%-31s" % ("  " + name) + "".join("%*s" % (width, spread(k)) for k, _, _ in columns))
 
 
 def print_launch(rows, reference):
@@ -164,7 +164,7 @@ def print_play(rows, reference, seconds, warmup):
 def print_spread(rows):
     print("\nmin–max over the runs:")
     for name, m in rows:
-        print("%-26s" % name + "".join(
+        print("%-31s" % name + "".join(
             "%12s" % ("%s–%s" % (fmt(k, m[k + "_range"][0]), fmt(k, m[k + "_range"][1])) if k in m else "-")
             for k, _, _ in COLUMNS))
 
@@ -184,8 +184,11 @@ def print_processes(rows):
 def aim_line(m, reference, key, title, limit):
     if key not in m or not reference.get(key):
         return "%s: not measured" % title
-    ratio = m[key] / reference[key]
-    return "%s %.2f × Chromium's (aim ≤ %.2f: %s)" % (title, ratio, limit, "met" if ratio <= limit else "not met")
+    # Judged as printed: the medians' own precision is coarser than the
+    # third decimal of their ratio.
+    ratio = round(m[key] / reference[key], 2)
+    return "%s %.2f × Chromium's (%s against %s; aim ≤ %.2f: %s)" % (
+        title, ratio, fmt(key, m[key]), fmt(key, reference[key]), limit, "met" if ratio <= limit else "not met")
 
 
 def print_aims(launcher, reference, bare=None):

@@ -46,6 +46,7 @@ VARIANTS = {
     "sandbox-off": "sandbox=off",
     "memlimit-150": "memlimit=150",
     "memlimit-100-poll-1s": "memlimit=100,mempoll=1",
+    "canvas-unaccelerated": "feature.CanvasUsesAcceleratedDrawing=off",
     "timers-unthrottled": "feature.HiddenPageDOMTimerThrottling=off,feature.DOMTimersThrottling=off",
     "no-visibility-suppression": "feature.PageVisibilityBasedProcessSuppression=off,"
                                  "feature.HiddenPageCSSAnimationSuspension=off",
