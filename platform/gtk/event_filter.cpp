@@ -164,8 +164,7 @@ short KeyState(int vk) {
   }
 }
 
-bool DialogStep(WindowHandle dialog, const Message& msg) {
-  if (dialog == 0 || (msg.hwnd != dialog && !WindowRegistry::IsChild(dialog, msg.hwnd))) return false;
+bool DialogStep() {
   if (g_current.event != nullptr && !g_current.dispatched) {
     g_current.dispatched = true;
     gtk_main_do_event(g_current.event);

@@ -27,10 +27,10 @@ std::vector<Message> TranslateEvent(const GdkEvent* event);
 // `vk` is down.
 short KeyState(int vk);
 
-// The dialog keyboard step: when `msg` is addressed to `dialog` or a window
-// inside it, the event it came from is dispatched to GTK now (once) and the
-// step reports that it took it.
-bool DialogStep(WindowHandle dialog, const Message& msg);
+// The dialog keyboard step, for a message meant for a dialog or a window
+// inside it: the event it came from is dispatched to GTK now (once), and
+// the step took it.
+bool DialogStep();
 
 // While a modal dialog of the platform runs, its events bypass the filter
 // (as a system message box's own loop does).

@@ -62,12 +62,6 @@ class LoadedDocument : public web::Document {
   bool html_;
 };
 
-Form* FormOf(Control& control) {
-  Control* top = &control;
-  while (top->Parent() != nullptr) top = top->Parent();
-  return dynamic_cast<Form*>(top);
-}
-
 web::NavigationFailure NavigationFailureOf(engine::LoadFailure failure) {
   switch (failure) {
     case engine::LoadFailure::NoNetwork: return web::NavigationFailure::NoNetwork;

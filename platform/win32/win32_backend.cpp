@@ -32,18 +32,19 @@ Win32Backend::OleScope::~OleScope() {
 Win32Backend::Win32Backend() = default;
 Win32Backend::~Win32Backend() = default;
 
-std::unique_ptr<ControlPeer> Win32Backend::CreatePeer(Control& control) {
-  switch (control.Kind()) {
-    case ControlKind::Form: return std::make_unique<Win32FormPeer>(static_cast<Form&>(control));
-    case ControlKind::Panel: return std::make_unique<Win32PanelPeer>(static_cast<Panel&>(control));
-    case ControlKind::Image: return std::make_unique<ImagePeer>(static_cast<Image&>(control));
-    case ControlKind::Label: return std::make_unique<LabelPeer>(static_cast<Label&>(control));
-    case ControlKind::Edit: return std::make_unique<Win32EditPeer>(static_cast<Edit&>(control));
-    case ControlKind::Button: return std::make_unique<Win32ButtonPeer>(static_cast<Button&>(control));
-    case ControlKind::Graphic: return std::make_unique<GraphicControlPeer>(static_cast<GraphicControl&>(control));
-    case ControlKind::WebView: return MakeWebViewPeer(static_cast<web::WebBrowser&>(control));
-  }
-  return nullptr;
+std::unique_ptr<ControlPeer> Win32Backend::CreateFormPeer(Form& form) { return std::make_unique<Win32FormPeer>(form); }
+std::unique_ptr<ControlPeer> Win32Backend::CreatePanelPeer(Panel& panel) {
+  return std::make_unique<Win32PanelPeer>(panel);
+}
+std::unique_ptr<ControlPeer> Win32Backend::CreateLabelPeer(Label& label) {
+  return std::make_unique<Win32LabelPeer>(label);
+}
+std::unique_ptr<ControlPeer> Win32Backend::CreateEditPeer(Edit& edit) { return std::make_unique<Win32EditPeer>(edit); }
+std::unique_ptr<ControlPeer> Win32Backend::CreateButtonPeer(Button& button) {
+  return std::make_unique<Win32ButtonPeer>(button);
+}
+std::unique_ptr<ControlPeer> Win32Backend::CreateWebViewPeer(web::WebBrowser& browser) {
+  return MakeWebViewPeer(browser);
 }
 
 std::unique_ptr<TimerPeer> Win32Backend::CreateTimerPeer(Timer& timer) {
@@ -54,7 +55,7 @@ std::unique_ptr<TrayIconPeer> Win32Backend::CreateTrayIconPeer(TrayIcon& icon) {
   return std::make_unique<Win32TrayIconPeer>(icon);
 }
 
-Picture Win32Backend::LoadPicture(const std::string& asset_name) { return LoadAssetPicture(asset_name); }
+Picture Win32Backend::DecodeAsset(const std::string& asset_name) { return LoadAssetPicture(asset_name); }
 
 void Win32Backend::RunMessageLoop() { loop_.Run(); }
 
@@ -69,7 +70,7 @@ void Win32Backend::ExitProcess(int code) {
 
 short Win32Backend::GetKeyState(int vk) { return ::GetKeyState(vk); }
 
-bool Win32Backend::IsDialogMessage(WindowHandle dialog, Message& msg) { return loop_.DialogStep(dialog, msg); }
+bool Win32Backend::DialogStep(WindowHandle dialog, Message& msg) { return loop_.DialogStep(dialog, msg); }
 
 void Win32Backend::ReleaseCapture() {
   TheMouseRouter().Forget(TheMouseRouter().Captured());

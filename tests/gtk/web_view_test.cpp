@@ -85,11 +85,12 @@ class WebViewTest : public ::testing::Test {
   }
   // The page's script log (`log`, Control keys left out) once its last entry
   // is `last`, or what it holds when the bound passes.
+  // What the page logged, without the Control key's own presses.
+  std::string Log() { return Evaluate("log.filter(function (k) { return k !== 'Control+ctrl'; }).join(' ')"); }
   std::string LogEndingWith(const std::string& last) {
-    const std::string script = "log.filter(function (k) { return k !== 'Control+ctrl'; }).join(' ')";
     std::string log;
     PumpUntil([&] {
-      log = Evaluate(script);
+      log = Log();
       return log == last || log.ends_with(" " + last);
     });
     return log;
@@ -279,7 +280,14 @@ TEST_F(WebViewTest, MessagesTheFilterHandlesNeverReachThePage) {
   PressKey(XK_Control_L, true);
   TapKey(XK_n);
   PressKey(XK_Control_L, false);
-  EXPECT_EQ(LogEndingWith("n+ctrl"), "a b menu n+ctrl");
+  // WebKit hands a page its mouse and key events on queues of their own, so
+  // the menu and the key may arrive in either order.
+  std::string log;
+  PumpUntil([&] {
+    log = Log();
+    return log == "a b menu n+ctrl" || log == "a b n+ctrl menu";
+  });
+  EXPECT_TRUE(log == "a b menu n+ctrl" || log == "a b n+ctrl menu") << log;
 }
 
 // A shown form hands the keyboard to the control it is told to focus, as the

@@ -182,11 +182,11 @@ TEST(Mouse, SizingByTheCornerKeepsTheFormsLimits) {
 }
 
 TEST(Pictures, AssetsAreFoundAndMissingOnesThrow) {
-  const Picture background = Backend().LoadPicture("entry_background.png");
+  const Picture background = Picture::FromAsset("entry_background.png");
   EXPECT_EQ(background.Width(), 1280);
   EXPECT_EQ(background.Height(), 800);
-  EXPECT_THROW(Backend().LoadPicture("no_such_picture.png"), tk::Exception);
-  EXPECT_THROW(Backend().LoadPicture("../assets/entry_background.png"), tk::Exception);
+  EXPECT_THROW(Picture::FromAsset("no_such_picture.png"), tk::Exception);
+  EXPECT_THROW(Picture::FromAsset("../assets/entry_background.png"), tk::Exception);
   EXPECT_THROW(LoadPictureFile(WriteFile("broken.png", "not a png"), "broken.png"), tk::Exception);
 }
 

@@ -175,14 +175,14 @@ TEST(SkinButton, PicturesFollowEnterPressReleaseAndLeave) {
 }
 
 TEST(Pictures, ArtworkDecodesWithItsTransparencyAndBadNamesThrow) {
-  const Picture background = Backend().LoadPicture("entry_background.png");
+  const Picture background = Picture::FromAsset("entry_background.png");
   EXPECT_EQ(background.Width(), 1280);
   EXPECT_EQ(background.Height(), 800);
-  const Picture button = Backend().LoadPicture("entry_btn_close_normal.jpg");
+  const Picture button = Picture::FromAsset("entry_btn_close_normal.jpg");
   EXPECT_EQ(button.Width(), 30);
   EXPECT_EQ(button.Height(), 32);
-  EXPECT_THROW(Backend().LoadPicture("no_such_picture.png"), tk::Exception);
-  EXPECT_THROW(Backend().LoadPicture("..\\assets\\entry_background.png"), tk::Exception);
+  EXPECT_THROW(Picture::FromAsset("no_such_picture.png"), tk::Exception);
+  EXPECT_THROW(Picture::FromAsset("..\\assets\\entry_background.png"), tk::Exception);
   const char junk[] = "not a png";
   EXPECT_THROW(DecodePicture(junk, sizeof junk, "junk"), tk::Exception);
 
