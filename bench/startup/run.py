@@ -15,6 +15,7 @@ import argparse
 import os
 import random
 import shutil
+import signal
 import socket
 import subprocess
 import sys
@@ -394,6 +395,8 @@ def main():
                    sys.argv[1:], env)
     if os.environ.get("QUORVEL_BENCH_STDERR", "").isdigit():
         os.dup2(int(os.environ["QUORVEL_BENCH_STDERR"]), 2)
+    # Ended from outside (a time limit), it still ends what it started.
+    signal.signal(signal.SIGTERM, lambda *_: sys.exit("bench: ended from outside"))
 
     base = {k: v for k, v in os.environ.items()
             if k not in ("WAYLAND_DISPLAY", "QUORVEL_WEBKIT_TUNING", "QUORVEL_BENCH_STDERR", "QUORVEL_BENCH_BUS",
