@@ -39,8 +39,11 @@ class ShellServices {
   virtual bool WriteShortcut(const ShortcutSpec& link) = 0;
   // Minimises everything so the desktop shows; false when the shell refused.
   virtual bool ShowDesktop() = 0;
-  // Opens `url` in the default browser; false when none took it (there is
-  // no default browser, or it could not be started).
+  // Opens `url` with the program the desktop has for its scheme: the
+  // default browser for a web address, the mail program for a mailto: one.
+  // False when none took it (there is none, or it could not be started).
+  // The web view asks the player before it hands over anything but a web
+  // address, and never hands over a scheme that runs code.
   virtual bool OpenUrl(std::u16string_view url) = 0;
 };
 

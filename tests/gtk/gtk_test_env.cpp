@@ -29,6 +29,21 @@ void TestBackend::OutputDebugLine(std::u16string_view line) {
   GtkBackend::OutputDebugLine(line);
 }
 
+int TestBackend::AskYesNo(Form*, std::u16string_view text, std::u16string_view) {
+  questions.emplace_back(text);
+  return IDNO;
+}
+
+shell::ShellServices& TestBackend::Shell() {
+  if (!shell_) shell_ = std::make_unique<RecordingShell>(GtkBackend::Shell());
+  return *shell_;
+}
+
+bool RecordingShell::OpenUrl(std::u16string_view url) {
+  opened_urls.emplace_back(url);
+  return true;
+}
+
 TestBackend& Backend() { return *g_backend; }
 
 bool PumpUntil(const std::function<bool()>& done, int timeout_ms) {

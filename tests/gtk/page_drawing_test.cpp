@@ -9,6 +9,7 @@
 #include "platform/gtk/web_view_peer.h"
 #include "platform/gtk/widget_peers.h"
 #include "tests/gtk/gtk_test_env.h"
+#include "tests/gtk/local_http_server.h"
 #include "toolkit/controls.h"
 #include "toolkit/form.h"
 #include "toolkit/web_browser.h"
@@ -50,14 +51,15 @@ TEST(PageDrawing, AnAnimatedPageRedrawsNothingAroundIt) {
   ASSERT_TRUE(PumpUntil([&] { return peer.EngineWidget() != nullptr; }, 10000));
 
   // Every frame repaints a block of the page in a colour of its own.
-  const std::string page = "file://" + WriteFile("animated.html", R"(<body style="margin:0;background:#102030">
+  LocalHttpServer site;
+  site.Serve("/animated.html", R"(<body style="margin:0;background:#102030">
 <div id="b" style="width:200px;height:120px"></div>
 <script>
 var n = 0;
 (function frame() { document.getElementById('b').style.background = (n++ % 2) ? '#c03020' : '#20c030';
                     requestAnimationFrame(frame); })();
 </script></body>)");
-  browser.Navigate(FromUtf8(page));
+  browser.Navigate(FromUtf8(site.Url("/animated.html")));
   ASSERT_TRUE(PumpUntil([&] { return done; }, 10000));
   // The page on screen: its background beside the block.
   const int page_x = 60 + 2 - 2, page_y = 60 + 40 - 2;

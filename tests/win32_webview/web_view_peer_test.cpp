@@ -1,6 +1,6 @@
 // The web view peer on the Win32 backend, in a real window: the control is
-// created after the window's first paint, what was asked for before runs in
-// order, and the control's windows are tagged as the page's.
+// created after the window's first paint, what was asked for before reaches
+// it then, and the control's windows are tagged as the page's.
 #include <gtest/gtest.h>
 
 #include <chrono>
@@ -74,7 +74,7 @@ TEST(Win32WebViewPeer, ViewIsDarkUntilTheControlHasAPage) {
   tk::SetCurrentBackend(nullptr);
 }
 
-TEST(Win32WebViewPeer, ControlComesAfterFirstPaintAndCarriesOutWhatWasAskedInOrder) {
+TEST(Win32WebViewPeer, ControlComesAfterFirstPaintAndGetsWhatWasAskedBefore) {
   tk::win32::Win32Backend backend;
   tk::SetCurrentBackend(&backend);
   {
@@ -87,25 +87,21 @@ TEST(Win32WebViewPeer, ControlComesAfterFirstPaintAndCarriesOutWhatWasAskedInOrd
     view.OnNavigateComplete2 = [&](tk::Control&, web::FrameRef, const std::u16string& url) {
       completed.push_back(url);
     };
-    // Launcher links complete without a page, so the order is visible on Wine.
+    // A launcher link needs no control. A page waits for it; Wine's control
+    // fails every page, so it ends in the launcher's error page, under the
+    // page's address.
     view.Navigate(u"client://loadgame|first");
-    view.Navigate(u"client://loadgame|second");
+    const std::u16string page = u"http://127.0.0.1:1/waits-for-the-control.html";
+    view.Navigate(page);
     HWND host = tk::win32::WindowOfHandle(view.Handle());
     ASSERT_NE(nullptr, host);
     EXPECT_EQ(nullptr, GetWindow(host, GW_CHILD)) << "no control before the window is painted";
     EXPECT_TRUE(view.Busy());
 
     form.Show();
-    const auto end = std::chrono::steady_clock::now() + std::chrono::seconds(30);
-    while (completed.size() < 2 && std::chrono::steady_clock::now() < end) {
-      MSG msg;
-      while (PeekMessageW(&msg, nullptr, 0, 0, PM_REMOVE)) {
-        TranslateMessage(&msg);
-        DispatchMessageW(&msg);
-      }
-      MsgWaitForMultipleObjects(0, nullptr, FALSE, 10, QS_ALLINPUT);
-    }
-    EXPECT_EQ((std::vector<std::u16string>{u"client://loadgame|first", u"client://loadgame|second"}), completed);
+    PumpWindowsUntil([&] { return !completed.empty() && view.LocationURL() == page; });
+    EXPECT_EQ(std::vector<std::u16string>{u"client://loadgame|first"}, completed);
+    EXPECT_EQ(page, view.LocationURL());
     HWND embedding = GetWindow(host, GW_CHILD);
     ASSERT_NE(nullptr, embedding);
     EXPECT_EQ(view.PageHandle(), tk::win32::HandleOfWindow(embedding));

@@ -23,14 +23,13 @@ BOOL CALLBACK Untag(HWND hwnd, LPARAM) {
 }
 }  // namespace
 
-Win32WebViewPeer::Win32WebViewPeer(web::WebBrowser& browser)
-    : Win32WebViewPeerBase(browser), adapter_(browser), token_(std::make_shared<Win32WebViewPeer*>(this)) {
+Win32WebViewPeer::Win32WebViewPeer(web::WebBrowser& browser) : Win32WebViewPeerBase(browser), adapter_(browser) {
   adapter_.SetNativeWindowLookup(&WindowOfHandle);
   adapter_.SetAfterPageEvent([this] { TagPageWindows(); });
 }
 
 Win32WebViewPeer::~Win32WebViewPeer() {
-  *token_ = nullptr;
+  alive_.End();
   adapter_.Detach();
   UntagPageWindows();
   // Nothing the windows keep holds the control past its close.
@@ -49,8 +48,8 @@ std::optional<LRESULT> Win32WebViewPeer::HostMessage(UINT message, WPARAM, LPARA
     // The window's artwork first: the top-level window paints now if it has
     // not yet, and the control is created from the message loop right after.
     if (HWND top = GetAncestor(Host(), GA_ROOT)) UpdateWindow(top);
-    CurrentBackend().PostToUiThread([token = token_] {
-      if (Win32WebViewPeer* peer = *token) peer->CreateControl();
+    CurrentBackend().PostToUiThread([alive = alive_.ref()] {
+      if (Win32WebViewPeer* peer = alive.get()) peer->CreateControl();
     });
   }
   return std::nullopt;
@@ -67,13 +66,13 @@ void Win32WebViewPeer::CreateControl() {
 }
 
 void Win32WebViewPeer::OnBrowserEvent(DISPID id, DISPPARAMS& params) {
-  const auto alive = token_;
+  const auto alive = alive_.ref();
   const bool page_drawn =
       id == DISPID_DOCUMENTCOMPLETE ||
       (id == DISPID_NAVIGATECOMPLETE2 && ArgText(EventArg(params, 1)).value_or(u"about:blank") != u"about:blank");
   adapter_.OnBrowserEvent(id, params);
   // The windows' handler may have ended this view.
-  if (*alive != nullptr && page_drawn) RevealControl();
+  if (alive && page_drawn) RevealControl();
 }
 
 void Win32WebViewPeer::RevealControl() {

@@ -7,7 +7,7 @@
 //      adapter (browser_adapter.h);
 //  [x] the control is created after the host's first paint, so that the
 //      window's artwork is on screen first; what is asked for before then
-//      waits in order;
+//      is kept by the navigation policy;
 //  [x] the view shows the artwork's dark colour, never the control's white,
 //      until the control has a page: its windows stay hidden until the
 //      first navigate-complete of a page other than the blank one, or the
@@ -35,6 +35,7 @@
 #include <memory>
 
 // Before <windows.h>, which would rename the layer's TranslateAccelerator.
+#include "toolkit/life_token.h"
 #include "toolkit/web_browser.h"
 
 #include "platform/win32/web_view_peer_base.h"
@@ -86,8 +87,8 @@ class Win32WebViewPeer final : public Win32WebViewPeerBase, public SiteOwner {
   bool creation_asked_ = false;
   bool ui_activating_ = false;
   bool revealed_ = false;
-  // Null once the peer is gone, for the creation step posted at first paint.
-  std::shared_ptr<Win32WebViewPeer*> token_;
+  // For the creation step posted at first paint, and the events' handlers.
+  LifeToken<Win32WebViewPeer> alive_{this};
 };
 
 }  // namespace quorvel::tk::win32
