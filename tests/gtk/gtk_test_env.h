@@ -29,6 +29,13 @@ class RecordingShell : public shell::ShellServices {
   bool WriteShortcut(const shell::ShortcutSpec& link) override { return real_.WriteShortcut(link); }
   bool ShowDesktop() override { return real_.ShowDesktop(); }
   bool OpenUrl(std::u16string_view url) override;
+  bool ClaimCopy(int number) override { return real_.ClaimCopy(number); }
+  std::optional<std::string> ReadFile(std::u16string_view path, std::size_t max_bytes) override {
+    return real_.ReadFile(path, max_bytes);
+  }
+  bool ReplaceFile(std::u16string_view path, std::string_view contents) override {
+    return real_.ReplaceFile(path, contents);
+  }
   std::vector<std::u16string> opened_urls;
 
  private:
