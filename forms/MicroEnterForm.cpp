@@ -11,6 +11,7 @@
 #include "forms/publisher_hosts.h"
 #include "forms/skin.h"
 #include "shell/browser_cache.h"
+#include "shell/copy_number.h"
 #include "shell/desktop_shortcut.h"
 #include "toolkit/application.h"
 #include "toolkit/backend.h"
@@ -63,6 +64,7 @@ TForm1::TForm1() {
   Form1 = this;
   LauncherState.PageChannel = 2;
   LauncherState.FirstBlankLoad = true;
+  LauncherState.CopyNumber = shell::ClaimCopyNumber(tk::CurrentBackend().Shell());
 
   SetName("Form1");
   SetCaption(u"Quorvel");
@@ -76,6 +78,15 @@ TForm1::TForm1() {
   // adds the see-through key colour. The edges that answer as sizing edges
   // therefore hold the window at its one size.
   SetConstraints({1280, 768, 1280, 768});
+  // A further copy's window stands off the first's, which is centred.
+  if (LauncherState.CopyNumber > 1) {
+    const tk::Rect screen = tk::CurrentBackend().ScreenArea();
+    const int left = screen.left + (screen.width - Width()) / 2, top = screen.top + (screen.height - Height()) / 2;
+    const int offset = CascadeOffset(LauncherState.CopyNumber, screen.left + screen.width - (left + Width()),
+                                     screen.top + screen.height - (top + Height()));
+    SetCentreOnFirstShow(false);
+    SetBounds(left + offset, top + offset, Width(), Height());
+  }
 
   Image1 = MakeArtwork(this, {5, 0, 1280, 768}, "entry_background.png");
   Image2 = MakeArtwork(this, {203, 145, 168, 428}, "entry_decor_left.png");
@@ -143,6 +154,8 @@ TForm1::TForm1() {
   Timer1->SetInterval(60000);
   Timer1->OnTimer = [this](tk::Timer&) { Timer1Timer(); };
   Timer1->SetEnabled(true);
+  TrayIcon1 = std::make_unique<tk::TrayIcon>();
+  TrayIcon1->SetHint(CopyTitle(LauncherState.CopyNumber));
 }
 
 TForm1::~TForm1() {
@@ -256,6 +269,11 @@ void TForm1::GraphicButton6Click() {
     ~RestoreCursor() { form->SetCursor(tk::crDefault); }
   } restore{this};
   ClearBrowserCache();
+  // Done: said in a balloon, since the only dialogs are the questions.
+  TrayIcon1->BalloonTitle = u"缓存已清除";
+  TrayIcon1->BalloonHint = u"浏览器缓存已清除，登录信息已保留。";
+  TrayIcon1->BalloonFlag = tk::BalloonFlags::Info;
+  TrayIcon1->ShowBalloonHint();
 }
 
 tk::LResult TForm1::WndProc(tk::Message& msg) {

@@ -27,6 +27,8 @@ class Timer;
 class TimerPeer;
 class TrayIcon;
 class TrayIconPeer;
+class HotKey;
+class HotKeyPeer;
 class Form;
 class Panel;
 class Label;
@@ -48,6 +50,7 @@ class Backend {
   virtual std::unique_ptr<ControlPeer> CreateWebViewPeer(web::WebBrowser& browser) = 0;
   virtual std::unique_ptr<TimerPeer> CreateTimerPeer(Timer& timer) = 0;
   virtual std::unique_ptr<TrayIconPeer> CreateTrayIconPeer(TrayIcon& icon) = 0;
+  virtual std::unique_ptr<HotKeyPeer> CreateHotKeyPeer(HotKey& key) = 0;
   // Finds the artwork `asset_name` (a plain file name: Picture::FromAsset
   // checks it, and keeps what is decoded while it is in use) and decodes
   // it; throws tk::Exception when it is missing or broken.
@@ -79,6 +82,9 @@ class Backend {
   // The desktop work area and the whole primary screen.
   virtual Rect WorkArea() = 0;
   virtual Rect ScreenArea() = 0;
+  // Whether the desktop shows minimised windows where the player can click
+  // them back (a taskbar, a dock, an overview).
+  virtual bool TaskbarAvailable() = 0;
   // One line to the debugger output.
   virtual void OutputDebugLine(std::u16string_view line) = 0;
   // Current time in whole seconds (for seeding the cache-busting numbers).

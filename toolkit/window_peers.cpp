@@ -48,6 +48,7 @@ void NativeFormPeer::Show() {
 }
 
 void NativeFormPeer::FollowPlatformBounds(const Rect& r) {
+  if (!form_.Visible()) return;
   following_platform_ = true;
   Application::Instance().HandleEvent([&] { form_.SetBoundsFromPlatform(r); });
   following_platform_ = false;

@@ -49,7 +49,9 @@ class NativeFormPeer : public FormPeer, public SurfaceHolder {
   // Shows the window as a change to visible does.
   void Show();
   // The window manager or the player moved or sized the window: the model
-  // follows without moving the window again.
+  // follows without moving the window again. A hidden form keeps the place
+  // it had when it was hidden (a window manager that lets go of a window,
+  // or frames it again, reports places on the way).
   void FollowPlatformBounds(const Rect& r);
   // The window manager minimised, maximised or restored the window. A
   // hidden form keeps the state it had (a minimised window hidden to the

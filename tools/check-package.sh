@@ -82,11 +82,11 @@ expect_file() { [ -f "$u/$1" ] && pass "$1" || fail "missing $1"; }
 expect_link() {  # path target
   [ "$(readlink "$u/$1" 2>/dev/null)" = "$2" ] && pass "$1 -> $2" || fail "$1 is not a link to $2"
 }
-expect_file usr/lib/quorvel/quorvel.bin
+expect_file usr/lib/quorvel/Quorvel.bin
 expect_file usr/lib/quorvel/engine/quorvel-webkit.so
 expect_link usr/lib/quorvel/assets ../../share/quorvel/assets
 expect_file usr/lib/quorvel/assets/entry_background.png
-expect_link usr/bin/quorvel ../lib/quorvel/quorvel.bin
+expect_link usr/bin/quorvel ../lib/quorvel/Quorvel.bin
 expect_file usr/bin/quorvel-cmd
 for size in 48 128 256; do expect_file "usr/share/icons/hicolor/${size}x${size}/apps/quorvel.png"; done
 expect_file usr/share/man/man1/quorvel.1.gz
@@ -140,7 +140,7 @@ done
 leaking=$(grep -rlF "$(pwd)" "$u" || true)
 [ -z "$leaking" ] && pass "no shipped file names the build tree" ||
   fail "these name the build tree $(pwd): ${leaking//$u\//}"
-grep -qF /usr/share/quorvel/assets "$u/usr/lib/quorvel/quorvel.bin" && [ -d "$u/usr/share/quorvel/assets" ] &&
+grep -qF /usr/share/quorvel/assets "$u/usr/lib/quorvel/Quorvel.bin" && [ -d "$u/usr/share/quorvel/assets" ] &&
   pass "the program looks for its artwork in /usr/share/quorvel/assets, where the package puts it" ||
   fail "the program does not look for its artwork in the package's /usr/share/quorvel/assets"
 
@@ -193,7 +193,7 @@ fi
 [ "$(dpkg-query --admindir="$root/var/lib/dpkg" -W -f='${db:Status-Status}' quorvel 2>/dev/null)" = installed ] &&
   pass "installed in the fresh root" || fail "not installed in the fresh root"
 
-missing=$(ldd "$root/usr/lib/quorvel/quorvel.bin" "$root/usr/lib/quorvel/engine/quorvel-webkit.so" "$root/usr/bin/quorvel-cmd" | grep 'not found' || true)
+missing=$(ldd "$root/usr/lib/quorvel/Quorvel.bin" "$root/usr/lib/quorvel/engine/quorvel-webkit.so" "$root/usr/bin/quorvel-cmd" | grep 'not found' || true)
 [ -z "$missing" ] && pass "every library of the installed programs found" || fail "libraries not found: $missing"
 
 expected=$(printf 'quorvel %s\nresource host: %s\nplatform host: %s' "$version" "$resource_host" "$platform_host")

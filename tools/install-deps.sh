@@ -14,7 +14,11 @@ run_packages=(
   build-essential cmake g++ pkg-config
   googletest libgtest-dev libgmock-dev libbenchmark-dev libasio-dev
   libgtk-3-dev libwebkit2gtk-4.1-dev libnotify-dev libayatana-appindicator3-dev libxfixes-dev
-  fonts-noto-cjk fonts-dejavu-core python3
+  # the faces the texts are laid out for: Chinese, and Wine's stand-in for Tahoma
+  fonts-noto-cjk fonts-dejavu-core fonts-wine
+  # a session bus for the demo run where the desktop has none
+  dbus
+  python3
 )
 test_packages=(
   clang libclang-rt-14-dev clang-format clang-tidy git python3-pil curl

@@ -23,6 +23,13 @@ void InstallEventFilter();
 // dialogs) and for events the layer has no message for.
 std::vector<Message> TranslateEvent(const GdkEvent* event);
 
+// Whether `press`, a plain press being dispatched, is the second press of a
+// double click: GDK follows it with a double press, which may wait behind
+// events already queued (the press's own release, after a fast click), so
+// it cannot be looked ahead to. Every press of the display is counted as
+// GDK counts them.
+bool CompletesDoubleClick(const GdkEventButton& press);
+
 // GetKeyState for the event being filtered or dispatched: negative when
 // `vk` is down.
 short KeyState(int vk);

@@ -5,6 +5,7 @@
 #include "common/ansi_text.h"
 #include "platform/gtk/paint.h"
 #include "platform/gtk/widget_handles.h"
+#include "platform/gtk/window_frame.h"
 #include "platform/gtk/window_shape.h"
 
 namespace quorvel::tk::gtk {
@@ -188,8 +189,15 @@ void GtkFormPeer::BeginDrag(LResult hit) {
 gboolean GtkFormPeer::OnConfigure(GtkWidget*, GdkEventConfigure* event, gpointer self) {
   auto* peer = static_cast<GtkFormPeer*>(self);
   if (peer->bounds_after_unmaximize_) return FALSE;
-  // Moves and sizes made by the window manager (or a drag).
-  peer->FollowPlatformBounds({event->x, event->y, event->width, event->height});
+  // Moves and sizes made by the window manager (or a drag). A framed
+  // window's place is the manager's word alone, its synthetic events in
+  // screen coordinates: the server's own give the place in the frame,
+  // which GDK turns into a screen place as the frame is at that moment, and
+  // a frame being made again as the window is shown again stands at the
+  // screen's origin before the manager puts it in place.
+  const bool place_known = event->send_event || !InWindowManagerFrame(event->window);
+  peer->FollowPlatformBounds({place_known ? event->x : peer->form_.Left(), place_known ? event->y : peer->form_.Top(),
+                              event->width, event->height});
   if (peer->form_.TransparentColor() && (event->width != peer->shaped_width_ || event->height != peer->shaped_height_))
     peer->ApplyShape();
   return FALSE;

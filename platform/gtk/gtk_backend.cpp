@@ -10,8 +10,10 @@
 #include "toolkit/application.h"
 #include "toolkit/exception.h"
 #include "platform/gtk/event_filter.h"
+#include "platform/gtk/font_setup.h"
 #include "platform/gtk/form_peer.h"
 #include "platform/gtk/pictures.h"
+#include "platform/gtk/services/desktop_panels.h"
 #include "platform/gtk/services/linux_services.h"
 #include "platform/gtk/timer_peer.h"
 #include "platform/gtk/web_engine_loader.h"
@@ -37,6 +39,7 @@ void SetApplicationIcon() {
 }  // namespace
 
 GtkBackend::GtkBackend() {
+  AddFontFolders();
   InstallEventFilter();
   InstallCompactWidgetStyle();
   SetApplicationIcon();
@@ -61,6 +64,8 @@ std::unique_ptr<ControlPeer> GtkBackend::CreateWebViewPeer(web::WebBrowser& brow
 std::unique_ptr<TimerPeer> GtkBackend::CreateTimerPeer(Timer& timer) { return std::make_unique<GtkTimerPeer>(timer); }
 
 std::unique_ptr<TrayIconPeer> GtkBackend::CreateTrayIconPeer(TrayIcon& icon) { return MakeTrayIconPeer(icon); }
+
+std::unique_ptr<HotKeyPeer> GtkBackend::CreateHotKeyPeer(HotKey& key) { return MakeHotKeyPeer(key); }
 
 Picture GtkBackend::DecodeAsset(const std::string& asset_name) { return LoadAssetPicture(asset_name); }
 
@@ -184,6 +189,8 @@ Rect GtkBackend::ScreenArea() {
   gdk_monitor_get_geometry(monitor, &r);
   return FromGdk(r);
 }
+
+bool GtkBackend::TaskbarAvailable() { return gtk::TaskbarAvailable(); }
 
 void GtkBackend::OutputDebugLine(std::u16string_view line) {
   std::string text = ToUtf8(line);

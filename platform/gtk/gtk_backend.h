@@ -21,6 +21,7 @@ class GtkBackend : public Backend {
   std::unique_ptr<ControlPeer> CreateWebViewPeer(web::WebBrowser& browser) override;
   std::unique_ptr<TimerPeer> CreateTimerPeer(Timer& timer) override;
   std::unique_ptr<TrayIconPeer> CreateTrayIconPeer(TrayIcon& icon) override;
+  std::unique_ptr<HotKeyPeer> CreateHotKeyPeer(HotKey& key) override;
   Picture DecodeAsset(const std::string& asset_name) override;
 
   void RunMessageLoop() override;
@@ -38,6 +39,7 @@ class GtkBackend : public Backend {
 
   Rect WorkArea() override;
   Rect ScreenArea() override;
+  bool TaskbarAvailable() override;
   void OutputDebugLine(std::u16string_view line) override;
   std::int64_t NowSeconds() override;
 

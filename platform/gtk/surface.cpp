@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cmath>
 
+#include "platform/gtk/event_filter.h"
 #include "platform/gtk/paint.h"
 #include "platform/gtk/widget_handles.h"
 #include "toolkit/mouse_routing.h"
@@ -75,14 +76,10 @@ gboolean Surface::OnButtonPress(GtkWidget*, GdkEventButton* event, gpointer self
   if (!surface->OwnWindow(event->window) || !ButtonOf(event->button, button)) return FALSE;
   if (event->type == GDK_3BUTTON_PRESS) return TRUE;
   // GDK reports a double click as a second press followed by a double
-  // press; the layer sees a press and then a double click, as elsewhere.
-  if (event->type == GDK_BUTTON_PRESS) {
-    if (GdkEvent* next = gdk_event_peek()) {
-      const bool doubled = next->type == GDK_2BUTTON_PRESS && next->button.button == event->button;
-      gdk_event_free(next);
-      if (doubled) return TRUE;
-    }
-  }
+  // press; the layer sees a press and then a double click, as elsewhere:
+  // the second press is left out (also where the double press waits
+  // behind the second press's release, as after a fast click).
+  if (CompletesDoubleClick(*event)) return TRUE;
   ShiftState shift = ShiftFromModifiers(event->state);
   if (button == MouseButton::Left) shift.left = true;
   if (button == MouseButton::Right) shift.right = true;

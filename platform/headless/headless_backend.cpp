@@ -59,6 +59,27 @@ class HeadlessBackend::HeadlessTrayIconPeer : public TrayIconPeer {
   TrayIcon& icon_;
 };
 
+class HeadlessBackend::HeadlessHotKeyPeer : public HotKeyPeer {
+ public:
+  HeadlessHotKeyPeer(HeadlessBackend& backend, HotKey& key) : backend_(backend), key_(key) {
+    backend_.hot_keys_.push_back(this);
+  }
+  ~HeadlessHotKeyPeer() override {
+    auto& list = backend_.hot_keys_;
+    list.erase(std::remove(list.begin(), list.end(), this), list.end());
+  }
+  bool Take() override { return taken_ = backend_.desktop_keys_available; }
+  void Give() override { taken_ = false; }
+  bool Taken() const { return taken_; }
+  HotKey& key() { return key_; }
+  const HotKey& key() const { return key_; }
+
+ private:
+  HeadlessBackend& backend_;
+  HotKey& key_;
+  bool taken_ = false;
+};
+
 // ---- backend -----------------------------------------------------------------
 
 HeadlessBackend::HeadlessBackend() = default;
@@ -83,6 +104,26 @@ std::unique_ptr<TimerPeer> HeadlessBackend::CreateTimerPeer(Timer& timer) {
 
 std::unique_ptr<TrayIconPeer> HeadlessBackend::CreateTrayIconPeer(TrayIcon& icon) {
   return std::make_unique<HeadlessTrayIconPeer>(*this, icon);
+}
+
+std::unique_ptr<HotKeyPeer> HeadlessBackend::CreateHotKeyPeer(HotKey& key) {
+  return std::make_unique<HeadlessHotKeyPeer>(*this, key);
+}
+
+bool HeadlessBackend::PressDesktopKey(std::uintptr_t vk) {
+  for (HeadlessHotKeyPeer* peer : std::vector<HeadlessHotKeyPeer*>(hot_keys_)) {
+    if (peer->Taken() && peer->key().VirtualKey() == vk) {
+      RunGuarded([&] { peer->key().Pressed(); });
+      return true;
+    }
+  }
+  return false;
+}
+
+bool HeadlessBackend::DesktopKeyHeld(std::uintptr_t vk) const {
+  for (const HeadlessHotKeyPeer* peer : hot_keys_)
+    if (peer->Taken() && peer->key().VirtualKey() == vk) return true;
+  return false;
 }
 
 namespace {

@@ -14,6 +14,7 @@
 #include "toolkit/application.h"
 #include "toolkit/backend.h"
 #include "toolkit/controls.h"
+#include "toolkit/hot_key.h"
 #include "toolkit/timer.h"
 #include "toolkit/tray_icon.h"
 #include "platform/headless/headless_window_peers.h"
@@ -49,6 +50,7 @@ class HeadlessBackend : public Backend {
   std::unique_ptr<ControlPeer> CreateWebViewPeer(web::WebBrowser& browser) override;
   std::unique_ptr<TimerPeer> CreateTimerPeer(Timer& timer) override;
   std::unique_ptr<TrayIconPeer> CreateTrayIconPeer(TrayIcon& icon) override;
+  std::unique_ptr<HotKeyPeer> CreateHotKeyPeer(HotKey& key) override;
   Picture DecodeAsset(const std::string& asset_name) override;
   void RunMessageLoop() override;
   void QuitMessageLoop() override { loop_quit_ = true; }
@@ -64,6 +66,7 @@ class HeadlessBackend : public Backend {
   void ShowErrorBox(std::u16string_view text) override { error_boxes.emplace_back(text); }
   Rect WorkArea() override { return work_area; }
   Rect ScreenArea() override { return screen_area; }
+  bool TaskbarAvailable() override { return taskbar_available; }
   void OutputDebugLine(std::u16string_view line) override;
   std::int64_t NowSeconds() override { return now_seconds; }
   shell::ShellServices& Shell() override { return shell; }
@@ -104,6 +107,12 @@ class HeadlessBackend : public Backend {
   // A notification area appears (true) or goes away (false); there is one
   // at the start.
   void SetTrayHostAvailable(bool available);
+  // A press of `vk` while another program has the keyboard: it reaches the
+  // launcher only through a key it holds for the whole desktop. Returns
+  // whether one took it.
+  bool PressDesktopKey(std::uintptr_t vk);
+  // Whether the launcher holds `vk` for the whole desktop.
+  bool DesktopKeyHeld(std::uintptr_t vk) const;
 
   // Answers for the coming yes/no questions, in order (IDNO when none left).
   void AnswerNext(int answer) { answers_.push_back(answer); }
@@ -128,6 +137,10 @@ class HeadlessBackend : public Backend {
   int capture_releases = 0;
   Rect work_area{0, 0, 1920, 1040};
   Rect screen_area{0, 0, 1920, 1080};
+  // What the desktop offers: a taskbar for minimised windows, and keys for
+  // the whole desktop (false: every key is refused, as Wayland does).
+  bool taskbar_available = true;
+  bool desktop_keys_available = true;
   std::int64_t now_seconds = 1'700'000'000;
   HeadlessShell shell;
   HeadlessUrlCache url_cache;
@@ -143,8 +156,10 @@ class HeadlessBackend : public Backend {
  private:
   class HeadlessTimerPeer;
   class HeadlessTrayIconPeer;
+  class HeadlessHotKeyPeer;
   friend class HeadlessTimerPeer;
   friend class HeadlessTrayIconPeer;
+  friend class HeadlessHotKeyPeer;
 
   bool DispatchMouse(Form& form, int sx, int sy, MouseButton button, ShiftState shift, bool down, bool dbl);
 
@@ -157,6 +172,7 @@ class HeadlessBackend : public Backend {
   std::int64_t clock_ms_ = 0;
   std::vector<HeadlessTimerPeer*> timers_;
   std::vector<HeadlessTrayIconPeer*> trays_;
+  std::vector<HeadlessHotKeyPeer*> hot_keys_;
   bool tray_host_available_ = true;
   Drawings drawings_;
   std::map<const TrayIcon*, std::vector<Balloon>> balloons_;

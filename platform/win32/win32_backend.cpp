@@ -6,7 +6,9 @@
 #include <cstdlib>
 #include <ctime>
 
+#include "platform/win32/font_setup.h"
 #include "platform/win32/form_peer.h"
+#include "platform/win32/hot_key_peer.h"
 #include "platform/win32/native_window.h"
 #include "platform/win32/pictures.h"
 #include "platform/win32/services/win32_services.h"
@@ -29,7 +31,7 @@ Win32Backend::OleScope::~OleScope() {
   if (initialised) OleUninitialize();
 }
 
-Win32Backend::Win32Backend() = default;
+Win32Backend::Win32Backend() { AddFontFolders(); }
 Win32Backend::~Win32Backend() = default;
 
 std::unique_ptr<ControlPeer> Win32Backend::CreateFormPeer(Form& form) { return std::make_unique<Win32FormPeer>(form); }
@@ -53,6 +55,10 @@ std::unique_ptr<TimerPeer> Win32Backend::CreateTimerPeer(Timer& timer) {
 
 std::unique_ptr<TrayIconPeer> Win32Backend::CreateTrayIconPeer(TrayIcon& icon) {
   return std::make_unique<Win32TrayIconPeer>(icon);
+}
+
+std::unique_ptr<HotKeyPeer> Win32Backend::CreateHotKeyPeer(HotKey& key) {
+  return std::make_unique<Win32HotKeyPeer>(key);
 }
 
 Picture Win32Backend::DecodeAsset(const std::string& asset_name) { return LoadAssetPicture(asset_name); }
@@ -99,6 +105,9 @@ Rect Win32Backend::WorkArea() {
 }
 
 Rect Win32Backend::ScreenArea() { return {0, 0, GetSystemMetrics(SM_CXSCREEN), GetSystemMetrics(SM_CYSCREEN)}; }
+
+// Explorer's taskbar, which shows minimised windows.
+bool Win32Backend::TaskbarAvailable() { return FindWindowW(L"Shell_TrayWnd", nullptr) != nullptr; }
 
 void Win32Backend::OutputDebugLine(std::u16string_view line) {
   const std::wstring text = Wide(line);

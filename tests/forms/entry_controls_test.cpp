@@ -176,6 +176,7 @@ TEST_F(LauncherTest, EntryServerStopsAfterSixtySecondsAndCloseStillWorks) {
 TEST_F(LauncherTest, CacheButtonAsksAndClearsAllButCookiesUnderAnHourglass) {
   backend.url_cache.entries = {{u"http://a/1", 0}, {u"cookie:player@a/", 0x00100000}, {u"http://a/2", 0}};
   backend.Click(*entry().GraphicButton6);  // no answer queued: No
+  EXPECT_TRUE(backend.Balloons(*entry().TrayIcon1).empty());
   ASSERT_EQ(backend.questions.size(), 1u);
   EXPECT_EQ(backend.questions[0].text, u"确定要清除浏览器缓存？");
   EXPECT_EQ(backend.questions[0].caption, u"确认");
@@ -190,6 +191,13 @@ TEST_F(LauncherTest, CacheButtonAsksAndClearsAllButCookiesUnderAnHourglass) {
   EXPECT_EQ(entry().Cursor(), tk::crDefault);
   ASSERT_EQ(backend.url_cache.entries.size(), 1u);
   EXPECT_EQ(backend.url_cache.entries[0].url, u"cookie:player@a/");
+  // Said once it is done, in a balloon; no dialog but the question.
+  const auto balloons = backend.Balloons(*entry().TrayIcon1);
+  ASSERT_EQ(balloons.size(), 1u);
+  EXPECT_EQ(balloons[0].title, u"缓存已清除");
+  EXPECT_EQ(balloons[0].text, u"浏览器缓存已清除，登录信息已保留。");
+  EXPECT_EQ(backend.messages.size(), 0u);
+  EXPECT_EQ(backend.questions.size(), 2u);
 }
 
 }  // namespace

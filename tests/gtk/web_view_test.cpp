@@ -268,6 +268,11 @@ TEST_F(WebViewTest, MessagesTheFilterHandlesNeverReachThePage) {
 
   // The same presses reach the page without the filter: the log is sound.
   Application::Instance().OnMessage = nullptr;
+  // A press within the double-click time of the ones before is their next
+  // click, and a page gets no context menu for a double click.
+  int double_click_ms = 400;
+  g_object_get(gtk_settings_get_default(), "gtk-double-click-time", &double_click_ms, nullptr);
+  Pump(double_click_ms + 100);
   PressButton(3, true);
   PressButton(3, false);
   PressKey(XK_Control_L, true);

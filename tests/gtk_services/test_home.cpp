@@ -28,6 +28,10 @@ int main(int argc, char** argv) {
   setenv("HOME", home.Path().c_str(), 1);
   setenv("XDG_CONFIG_HOME", quorvel::test::ConfigHome().c_str(), 1);
   setenv("XDG_DATA_HOME", quorvel::test::DataHome().c_str(), 1);
+  const std::string runtime = home.Path() + "/runtime";
+  std::filesystem::create_directory(runtime);
+  std::filesystem::permissions(runtime, std::filesystem::perms::owner_all);
+  setenv("XDG_RUNTIME_DIR", runtime.c_str(), 1);
   setenv("GIO_USE_VFS", "local", 1);
   ::testing::InitGoogleTest(&argc, argv);
   return RUN_ALL_TESTS();

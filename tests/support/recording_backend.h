@@ -35,6 +35,13 @@ class RecordingShell : public shell::ShellServices {
     opened_urls.emplace_back(url);
     return open_url_succeeds;
   }
+  std::optional<std::string> ReadFile(std::u16string_view path, std::size_t max_bytes) override {
+    return real_.ReadFile(path, max_bytes);
+  }
+  bool ReplaceFile(std::u16string_view path, std::string_view contents) override {
+    return real_.ReplaceFile(path, contents);
+  }
+  bool ClaimCopy(int number) override { return real_.ClaimCopy(number); }
 
   std::vector<std::u16string> opened_urls;
   bool open_url_succeeds = true;  // false: as on a desktop without a default browser

@@ -53,9 +53,12 @@ TEST_F(FormPeerTest, WhatTheWindowManagerDidReachesTheModelWithoutBeingSentBack)
   backend.PlatformSetsState(other, WindowState::Maximized);
   EXPECT_EQ(other.GetWindowState(), WindowState::Maximized);
   other.Hide();
-  // A report that arrives after the hide does not change the hidden form.
+  // A report that arrives after the hide does not change the hidden form:
+  // shown again, it is where it was when it was hidden.
   backend.PlatformSetsState(other, WindowState::Minimized);
   EXPECT_EQ(other.GetWindowState(), WindowState::Maximized);
+  backend.PlatformMoves(other, {0, 0, 700, 500});
+  EXPECT_EQ(other.Bounds(), (Rect{5, 6, 700, 500}));
 }
 
 TEST_F(FormPeerTest, TheWindowManagersCloseIsTheFormsOwn) {

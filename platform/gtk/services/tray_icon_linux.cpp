@@ -154,7 +154,9 @@ class GtkTrayIconPeer : public TrayIconPeer {
     const std::string icon_file = AppIconPath();
     status_icon_ = icon_file.empty() ? gtk_status_icon_new_from_icon_name("applications-games")
                                      : gtk_status_icon_new_from_file(icon_file.c_str());
-    gtk_status_icon_set_title(status_icon_, "Quorvel");
+    // The icon's name for window lists and screen readers: the hint, which
+    // tells one copy's icon from another's.
+    gtk_status_icon_set_title(status_icon_, ToUtf8(icon_.Hint()).c_str());
     g_signal_connect(
         status_icon_, "activate",
         G_CALLBACK(+[](GtkStatusIcon*, gpointer self) { static_cast<GtkTrayIconPeer*>(self)->Activated(); }), this);
