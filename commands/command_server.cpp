@@ -44,8 +44,7 @@ CommandServer::CommandServer(ServerRole role, std::uint16_t& port, CommandServer
     // port and choose its body; refuse such a connection before the body
     // arrives as a message of its own.
     if (first_message && LooksLikeHttpRequest(message)) throw CommandError(std::u16string(kHttpRefused));
-    auto result = HandleCommandMessage(role_, message, events_, [this] { return tcp_->ConnectionCount(); });
-    return PassResult{std::move(result.reply), result.close_connection, result.kept_bytes};
+    return HandleCommandMessage(role_, message, events_, [this] { return tcp_->ConnectionCount(); });
   };
   TcpServerLimits limits;
   limits.write_stall_limit = options.write_stall_limit;

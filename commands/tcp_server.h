@@ -16,15 +16,9 @@
 #include <string_view>
 #include <system_error>
 
-namespace quorvel::commands {
+#include "commands/message_reply.h"
 
-struct PassResult {
-  std::string reply;               // written before the next pass
-  bool close_after_reply = false;  // the connection ends once the reply is out
-  // The last kept_bytes of the message are not consumed: they come first in
-  // the next pass's message.
-  std::size_t kept_bytes = 0;
-};
+namespace quorvel::commands {
 
 // Every event may run on any connection thread, several at once, except
 // listen_exception, which runs on the listener thread.
@@ -36,7 +30,7 @@ struct TcpServerEvents {
   // Accepting or setting up a connection failed.
   std::function<void(std::u16string_view message)> listen_exception;
   // One pass. Throwing ends the connection with the exception event.
-  std::function<PassResult(std::string_view message, bool first_message)> execute;
+  std::function<MessageReply(std::string_view message, bool first_message)> execute;
 };
 
 struct TcpServerLimits {
