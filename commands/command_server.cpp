@@ -1,11 +1,11 @@
 #include "commands/command_server.h"
 
 #include <cstdio>
-#include <system_error>
 
 #include "commands/command_error.h"
 #include "commands/command_message.h"
 #include "commands/event_time.h"
+#include "commands/port_climb.h"
 #include "commands/tcp_server.h"
 #include "common/ansi_text.h"
 
@@ -24,8 +24,6 @@ constexpr std::u16string_view kListenExceptionLabel = u"TCPServer侦听异常：
 
 // The first message of a connection that is an HTTP request is refused.
 constexpr std::u16string_view kHttpRefused = u"HTTP request refused";
-
-constexpr std::uint32_t kPortCount = 65536;
 
 }  // namespace
 
@@ -56,23 +54,8 @@ CommandServer::~CommandServer() = default;  // the component stops itself
 
 void CommandServer::Start() {
   if (tcp_->Active()) return;
-  std::u16string last_error;
-  for (std::uint32_t attempt = 0; attempt < kPortCount; ++attempt) {
-    try {
-      tcp_->Activate(port_);
-      return;
-    } catch (const std::system_error& e) {
-      last_error = ErrorMessage(e);
-      // Only a taken port is worth the next one; any other failure (out of
-      // files, no such address) would fail on every port alike.
-      if (!IsPortTaken(e.code())) break;
-      ++port_;  // wraps from 65535 to 0
-    } catch (const std::exception& e) {
-      last_error = ErrorMessage(e);
-      break;
-    }
-  }
-  WriteLine(kListenExceptionLabel, last_error);
+  const auto failure = ClimbToFreePort(port_, [this](std::uint16_t port) { tcp_->Activate(port); });
+  if (failure) WriteLine(kListenExceptionLabel, *failure);
 }
 
 void CommandServer::Stop() { tcp_->Deactivate(); }
