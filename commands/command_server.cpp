@@ -25,6 +25,11 @@ constexpr std::u16string_view kListenExceptionLabel = u"TCPServer侦听异常：
 // The first message of a connection that is an HTTP request is refused.
 constexpr std::u16string_view kHttpRefused = u"HTTP request refused";
 
+// The game server serves one page at a time; the page's socket may close
+// and connect again at once, before its close has reached the server.
+constexpr std::size_t kGameConnectionLimit = 1;
+constexpr auto kGameReconnectGrace = std::chrono::milliseconds(100);
+
 }  // namespace
 
 CommandServer::CommandServer(ServerRole role, std::uint16_t& port, CommandServerEvents events,
@@ -46,8 +51,9 @@ CommandServer::CommandServer(ServerRole role, std::uint16_t& port, CommandServer
   };
   TcpServerLimits limits;
   limits.write_stall_limit = options.write_stall_limit;
-  tcp_ = std::make_unique<TcpServer>(std::move(options.bind_address), role_ == ServerRole::Game ? 1 : 0,
-                                     std::move(tcp_events), limits);
+  if (role_ == ServerRole::Game) limits.reconnect_grace = kGameReconnectGrace;
+  const std::size_t max_connections = role_ == ServerRole::Game ? kGameConnectionLimit : kEntryConnectionLimit;
+  tcp_ = std::make_unique<TcpServer>(std::move(options.bind_address), max_connections, std::move(tcp_events), limits);
 }
 
 CommandServer::~CommandServer() = default;  // the component stops itself
