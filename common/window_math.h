@@ -28,6 +28,20 @@ constexpr std::intptr_t MakeHitTestParam(int x, int y) {
 // single-precision value nearest 0.9 (just below it).
 inline constexpr float kNormalScale = 0.9f;
 
+// Each further copy of the launcher the player runs opens its windows this
+// many pixels right of and below the first copy's.
+inline constexpr int kCascadeStep = 32;
+
+// How far right and down copy `copy` (1 for the first) opens a window that
+// leaves `room_right` and `room_below` pixels between itself and the edges
+// it must stay inside: one step per further copy, starting again from the
+// first copy's place where the next step would cross an edge.
+constexpr int CascadeOffset(int copy, int room_right, int room_below) {
+  const int room = room_right < room_below ? room_right : room_below;
+  const int places = room > 0 ? room / kCascadeStep + 1 : 1;
+  return copy > 1 ? kCascadeStep * ((copy - 1) % places) : 0;
+}
+
 // Window arithmetic is done in double precision and truncated toward zero.
 constexpr int TruncScale(int value, float scale) { return static_cast<int>(static_cast<double>(value) * scale); }
 constexpr int TruncHalf(int value) { return static_cast<int>(static_cast<double>(value) * 0.5); }

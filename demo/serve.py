@@ -161,6 +161,13 @@ def make_handler(root, verbose):
 class Server(ThreadingHTTPServer):
     daemon_threads = True
 
+    def handle_error(self, request, client_address):
+        # A client that leaves before its answer is written (a page reloaded
+        # or closed) is not an error of the server's.
+        if isinstance(sys.exc_info()[1], ConnectionError):
+            return
+        super().handle_error(request, client_address)
+
 
 def open_server(bind, port, root, verbose, label):
     family = socket.AF_INET6 if ":" in bind else socket.AF_INET

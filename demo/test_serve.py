@@ -14,11 +14,11 @@ import re
 import shutil
 import signal
 import socket
+import struct
 import subprocess
 import sys
 import tempfile
 import threading
-import time
 import unittest
 from urllib.parse import urlsplit, parse_qs
 
@@ -317,6 +317,36 @@ class LifecycleTest(unittest.TestCase):
                 self.assertEqual("/missing-probe.html" in err, expect)
                 if not verbose:
                     self.assertEqual(err, "")
+
+
+class ClientsThatLeaveTest(unittest.TestCase):
+    """A client that leaves mid-answer (a reloaded page) is not an error."""
+
+    def test_no_traceback_for_a_client_that_leaves(self):
+        tmp = tempfile.mkdtemp()
+        try:
+            os.makedirs(os.path.join(tmp, "res"))
+            os.makedirs(os.path.join(tmp, "plat"))
+            with open(os.path.join(tmp, "res", "big.bin"), "wb") as f:
+                f.write(b"x" * (8 << 20))  # more than the sockets hold
+            server = Running("--resource-dir", os.path.join(tmp, "res"),
+                             "--platform-dir", os.path.join(tmp, "plat")).wait_ready()
+            try:
+                for _ in range(5):
+                    with socket.create_connection(("127.0.0.1", server.resource_port), timeout=5) as c:
+                        c.sendall(b"GET /big.bin HTTP/1.0\r\n\r\n")
+                        c.recv(1024)  # the answer has begun
+                        # Gone at once, with a reset: as a page torn down by a reload.
+                        c.setsockopt(socket.SOL_SOCKET, socket.SO_LINGER, struct.pack("ii", 1, 0))
+                self.assertEqual(request(server.resource_port, "/big.bin")[0], 200)
+                server.proc.send_signal(signal.SIGTERM)
+                server.proc.wait(10)
+                err = server.proc.stderr.read()
+            finally:
+                server.stop()
+            self.assertEqual(err, "")
+        finally:
+            shutil.rmtree(tmp)
 
 
 def site_files():

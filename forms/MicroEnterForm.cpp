@@ -1,5 +1,6 @@
 #include "forms/MicroEnterForm.h"
 
+#include <optional>
 #include <string>
 
 #include "forms/launcher_state.h"
@@ -10,9 +11,11 @@
 #include "forms/publisher_hosts.h"
 #include "forms/skin.h"
 #include "shell/browser_cache.h"
+#include "shell/copy_number.h"
 #include "shell/desktop_shortcut.h"
 #include "toolkit/application.h"
 #include "toolkit/backend.h"
+#include "toolkit/default_browser.h"
 
 namespace quorvel {
 
@@ -43,12 +46,25 @@ bool IsRightButtonMessage(std::uint32_t message) {
 // The artwork's colour behind the link buttons.
 constexpr tk::Color kButtonRowBackground{14, 10, 7};
 
+// The launch tests, on the 8-bit form of a completed navigation's address:
+// the game URL it launches, or nothing. The first test that matches decides.
+std::optional<AnsiString> LaunchedGameUrl(const AnsiString& text) {
+  if (text.find("lient://loadgame|") != AnsiString::npos)
+    // The length of "client://loadgame|", whatever the first 18 bytes are.
+    return text.size() > 18 ? text.substr(18) : AnsiString();
+  if (text.find("ttp://" + ToAnsi(PlatformHost) + "/playgame_") != AnsiString::npos ||
+      text.find("ttp://" + ToAnsi(ResourceHost) + "/publish/index") != AnsiString::npos)
+    return text;
+  return std::nullopt;
+}
+
 }  // namespace
 
 TForm1::TForm1() {
   Form1 = this;
   LauncherState.PageChannel = 2;
   LauncherState.FirstBlankLoad = true;
+  LauncherState.CopyNumber = shell::ClaimCopyNumber(tk::CurrentBackend().Shell());
 
   SetName("Form1");
   SetCaption(u"Quorvel");
@@ -62,6 +78,15 @@ TForm1::TForm1() {
   // adds the see-through key colour. The edges that answer as sizing edges
   // therefore hold the window at its one size.
   SetConstraints({1280, 768, 1280, 768});
+  // A further copy's window stands off the first's, which is centred.
+  if (LauncherState.CopyNumber > 1) {
+    const tk::Rect screen = tk::CurrentBackend().ScreenArea();
+    const int left = screen.left + (screen.width - Width()) / 2, top = screen.top + (screen.height - Height()) / 2;
+    const int offset = CascadeOffset(LauncherState.CopyNumber, screen.left + screen.width - (left + Width()),
+                                     screen.top + screen.height - (top + Height()));
+    SetCentreOnFirstShow(false);
+    SetBounds(left + offset, top + offset, Width(), Height());
+  }
 
   Image1 = MakeArtwork(this, {5, 0, 1280, 768}, "entry_background.png");
   Image2 = MakeArtwork(this, {203, 145, 168, 428}, "entry_decor_left.png");
@@ -105,6 +130,8 @@ TForm1::TForm1() {
   WebBrowser1->OnNavigateComplete2 = [this](tk::Control& sender, web::FrameRef frame, const std::u16string& url) {
     WebBrowser1NavigateComplete2(sender, frame, url);
   };
+  // A page's new window on a launch is launched, not sent to a browser.
+  WebBrowser1->IsLaunchAddress = [](const std::u16string& url) { return LaunchedGameUrl(ToAnsi(url)).has_value(); };
   Panel7 = MakePanel(this, {1120, 167, 26, 26});
   GraphicButton1 = MakeSkinButton(Panel7.get(), {0, 0, 26, 26}, "entry_btn_minimize", "jpg",
                                   [this](tk::Control&) { GraphicButton1Click(); });
@@ -127,6 +154,8 @@ TForm1::TForm1() {
   Timer1->SetInterval(60000);
   Timer1->OnTimer = [this](tk::Timer&) { Timer1Timer(); };
   Timer1->SetEnabled(true);
+  TrayIcon1 = std::make_unique<tk::TrayIcon>();
+  TrayIcon1->SetHint(CopyTitle(LauncherState.CopyNumber));
 }
 
 TForm1::~TForm1() {
@@ -163,20 +192,15 @@ void TForm1::RunPageScript(std::u16string_view script) {
 void TForm1::WebBrowser1NavigateComplete2(tk::Control&, web::FrameRef, const std::u16string& url) {
   // Every test works on the 8-bit form of the address; the frame is not
   // looked at, so frames inside the page count like the page itself.
-  AnsiString text = ToAnsi(url);
+  const AnsiString text = ToAnsi(url);
   if (LauncherState.FirstBlankLoad && text == "about:blank") {
     for (const auto* script : kLoadingScripts) RunPageScript(script);
     LauncherState.FirstBlankLoad = false;
     return;
   }
-  const bool client_link = text.find("lient://loadgame|") != AnsiString::npos;
-  const bool launch = client_link || text.find("ttp://" + ToAnsi(PlatformHost) + "/playgame_") != AnsiString::npos ||
-                      text.find("ttp://" + ToAnsi(ResourceHost) + "/publish/index") != AnsiString::npos;
-  if (!launch) return;
-
-  // The length of "client://loadgame|", whatever the first 18 bytes are.
-  if (client_link) text = text.size() > 18 ? text.substr(18) : AnsiString();
-  const std::u16string game_url = FromAnsi(text);
+  const std::optional<AnsiString> launched = LaunchedGameUrl(text);
+  if (!launched) return;
+  const std::u16string game_url = FromAnsi(*launched);
   // A launch link is written by whatever page the entry view shows, and a
   // local command can make it show any web page: the game view opens web
   // addresses only, never a script, a local file or a data address.
@@ -225,10 +249,7 @@ void TForm1::OpenLinkPage(std::u16string_view type_text) {
   const int ver = SharedCacheBuster().Next();
   const std::u16string url = std::u16string(u"http://") + ResourceHost + kRedirectPath +
                              Decimal(LauncherState.PageChannel) + std::u16string(type_text) + Decimal(ver);
-  // Without a default browser the click would do nothing at all: the player
-  // gets the address to open by hand.
-  if (!tk::CurrentBackend().Shell().OpenUrl(url))
-    tk::CurrentBackend().ShowMessage(this, u"无法打开默认浏览器。请在浏览器中手动打开以下地址：\n" + url, u"提示");
+  tk::OpenInDefaultBrowser(this, url);
 }
 
 void TForm1::GraphicButton1Click() { SetWindowState(tk::WindowState::Minimized); }
@@ -248,6 +269,11 @@ void TForm1::GraphicButton6Click() {
     ~RestoreCursor() { form->SetCursor(tk::crDefault); }
   } restore{this};
   ClearBrowserCache();
+  // Done: said in a balloon, since the only dialogs are the questions.
+  TrayIcon1->BalloonTitle = u"缓存已清除";
+  TrayIcon1->BalloonHint = u"浏览器缓存已清除，登录信息已保留。";
+  TrayIcon1->BalloonFlag = tk::BalloonFlags::Info;
+  TrayIcon1->ShowBalloonHint();
 }
 
 tk::LResult TForm1::WndProc(tk::Message& msg) {

@@ -11,6 +11,7 @@
 #include "toolkit/controls.h"
 #include "toolkit/form.h"
 #include "toolkit/timer.h"
+#include "toolkit/tray_icon.h"
 #include "toolkit/web_browser.h"
 
 namespace quorvel {
@@ -60,6 +61,8 @@ class TForm1 : public tk::Form {
   std::unique_ptr<TGraphicButton> GraphicButton1, GraphicButton6;
   std::unique_ptr<commands::CommandServer> IdTCPServer0;
   std::unique_ptr<tk::Timer> Timer1;
+  // Never shown itself: the balloon that says the cache is cleared.
+  std::unique_ptr<tk::TrayIcon> TrayIcon1;
 
  private:
   void OpenLinkPage(std::u16string_view type_text);

@@ -4,6 +4,8 @@
 #include "common/window_math.h"
 #include "forms/MicroEnterForm.h"
 #include "forms/MicroShowCloseTipForm.h"
+#include "forms/kept_place.h"
+#include "forms/launcher_state.h"
 #include "forms/skin.h"
 #include "shell/desktop_icon_locator.h"
 #include "shell/shell_services.h"
@@ -22,14 +24,17 @@ constexpr char16_t kBlank[] = u"about:blank";
 constexpr int kTipOffset = 50;
 constexpr char16_t kHiddenTitle[] = u"游戏已经最小化";
 constexpr char16_t kRestoreFromTray[] = u"恢复请双击右下角游戏图标。";
-// Where there is no tray, the game window waits on the taskbar.
+// Where there is no tray, the boss key brings the game back.
+constexpr char16_t kRestoreByKey[] = u"恢复请按F9键。";
+// Where the desktop takes no key either, the game window waits on the taskbar.
 constexpr char16_t kRestoreFromTaskbar[] = u"恢复请点击任务栏上的游戏窗口。";
 }  // namespace
 
 TForm2::TForm2() {
   Form2 = this;
   SetName("Form2");
-  SetCaption(u"Quorvel");
+  // A further copy carries its number, to be told from the first.
+  SetCaption(CopyTitle(LauncherState.CopyNumber));
   SetClientSize(1208, 700);
   SetColor(tk::clBlack);
   SetPadding(2);
@@ -88,13 +93,19 @@ TForm2::TForm2() {
   };
 
   TrayIcon1 = std::make_unique<tk::TrayIcon>();
-  TrayIcon1->SetHint(u"Quorvel");
+  TrayIcon1->SetHint(CopyTitle(LauncherState.CopyNumber));
   TrayIcon1->OnDblClick = [this](tk::TrayIcon&) { TrayIcon1DblClick(); };
   TrayIcon1->OnHostChanged = [this](tk::TrayIcon&) { TrayIcon1HostChanged(); };
+  BossKey = std::make_unique<tk::HotKey>(tk::VK_F9);
+  BossKey->OnPressed = [this](tk::HotKey&) { BossKeyPressed(); };
   Timer1 = std::make_unique<tk::Timer>();
   Timer1->SetEnabled(false);
   Timer1->SetInterval(500);
   Timer1->OnTimer = [this](tk::Timer&) { Timer1Timer(); };
+  Timer2 = std::make_unique<tk::Timer>();
+  Timer2->SetEnabled(false);
+  Timer2->SetInterval(1000);
+  Timer2->OnTimer = [this](tk::Timer&) { KeepPlace(); };
 
   commands::CommandServerEvents events;
   events.show_balloon = [](std::u16string title, std::u16string text, std::optional<commands::BalloonIcon> icon) {
@@ -118,6 +129,7 @@ TForm2::TForm2() {
 }
 
 TForm2::~TForm2() {
+  if (Timer2 && Timer2->Enabled()) KeepPlace();
   IdTCPServer1.reset();
   if (Form2 == this) Form2 = nullptr;
 }
@@ -129,7 +141,14 @@ void TForm2::OpenGame(std::int32_t channel, const std::u16string& url) {
   PageChannel = channel;
   WebBrowser1->Navigate(url);
   GameLoaded = true;
-  ApplyWindowMode(url.find(u"windowsize=max") != std::u16string::npos ? 1 : 0);
+  // Where the player left the window last time, unless the address asks for
+  // the whole work area.
+  const bool asks_maximised = url.find(u"windowsize=max") != std::u16string::npos;
+  bool kept_maximised = false;
+  const auto kept = asks_maximised ? std::nullopt : KeptPlaceOnScreen(kept_maximised);
+  ApplyWindowMode(asks_maximised || kept_maximised ? 1 : 0);
+  if (kept && kept_maximised) normal_place_ = *kept;
+  if (kept && !kept_maximised) SetBounds(*kept);
   TrayIcon1->SetVisible(true);
   StartCommandServer();
 }
@@ -144,8 +163,12 @@ void TForm2::ApplyWindowMode(std::int32_t mode) {
     IsMaximized = false;
     SetWidth(TruncScale(WorkAreaWidth, NormalScale));
     SetHeight(TruncScale(WorkAreaHeight, NormalScale));
-    SetLeft(TruncHalf(WorkAreaWidth - Width()));
-    SetTop(TruncHalf(WorkAreaHeight - Height()));
+    const int left = TruncHalf(WorkAreaWidth - Width()), top = TruncHalf(WorkAreaHeight - Height());
+    // A further copy stands off the first copy's window.
+    const int offset =
+        CascadeOffset(LauncherState.CopyNumber, WorkAreaWidth - (left + Width()), WorkAreaHeight - (top + Height()));
+    SetLeft(left + offset);
+    SetTop(top + offset);
   } else if (mode == 1) {
     IsMaximized = true;
     SetWidth(WorkAreaWidth);
@@ -239,10 +262,7 @@ void TForm2::AEMessage(tk::Message& msg, bool& handled) {
         break;
       case tk::VK_F9:
         if (GameLoaded) {
-          if (PutAway())
-            RestoreFromTray();
-          else
-            HideToTray();
+          BossKeyPressed();
           handled = true;
         }
         break;
@@ -250,19 +270,41 @@ void TForm2::AEMessage(tk::Message& msg, bool& handled) {
     }
   } else if (msg.message == tk::WM_SYSCOMMAND) {
     tk::OutputDebugLine(u"调试");
+  } else if (Form1 != nullptr && tk::IsChild(Form1->WebBrowser1->Handle(), msg.hwnd)) {
+    // The server list keeps the entry window's rule for the mouse (no
+    // context menu) once this filter has taken the place of that window's.
+    Form1->AEMessage(msg, handled);
   }
 }
 
+void TForm2::BossKeyPressed() {
+  if (!GameLoaded) return;
+  if (PutAway())
+    RestoreFromTray();
+  else
+    HideToTray();
+}
+
+// A hidden game must have a way back: the tray where one shows the icon,
+// else F9 held for the whole desktop; else it is only minimised, where a
+// taskbar shows it; and with none of these it stays on the screen.
 void TForm2::HideToTray() {
   if (!Visible()) return;
-  // A window hidden where no tray shows the icon could never be found again.
-  if (!TrayIcon1->HostAvailable()) {
+  const bool tray = TrayIcon1->HostAvailable();
+  const bool key = BossKey->Hold();
+  if (tray || key) {
+    Hide();
+    ShowHiddenBalloon(tray ? kRestoreFromTray : kRestoreByKey);
+  } else if (tk::CurrentBackend().TaskbarAvailable()) {
     MinimiseInPlaceOfHiding();
-    return;
+  } else {
+    tk::OutputDebugLine(u"游戏窗口无法隐藏：没有托盘、任务栏或全局热键");
   }
-  Hide();
+}
+
+void TForm2::ShowHiddenBalloon(const char16_t* way_back) {
   TrayIcon1->BalloonTitle = kHiddenTitle;
-  TrayIcon1->BalloonHint = kRestoreFromTray;
+  TrayIcon1->BalloonHint = way_back;
   TrayIcon1->ShowBalloonHint();
 }
 
@@ -270,9 +312,7 @@ void TForm2::MinimiseInPlaceOfHiding() {
   minimised_in_place_of_hiding_ = true;
   SetWindowState(tk::WindowState::Minimized);
   if (!Visible()) Show();
-  TrayIcon1->BalloonTitle = kHiddenTitle;
-  TrayIcon1->BalloonHint = kRestoreFromTaskbar;
-  TrayIcon1->ShowBalloonHint();
+  ShowHiddenBalloon(kRestoreFromTaskbar);
 }
 
 bool TForm2::PutAway() const {
@@ -288,11 +328,68 @@ void TForm2::RestoreFromTray() {
   minimised_in_place_of_hiding_ = false;
 }
 
+void TForm2::SetVisible(bool v) {
+  tk::Form::SetVisible(v);
+  if (v && BossKey) BossKey->Release();
+  if (!v && Timer2 && Timer2->Enabled()) KeepPlace();
+}
+
+// ---- the place between runs ------------------------------------------------------
+
+void TForm2::BoundsChanged(bool size_changed) {
+  tk::Form::BoundsChanged(size_changed);
+  // The player's moves and sizes, and the launcher's own; not the
+  // platform's maximised or minimised states, which are not the window's.
+  if (!GameLoaded || !Visible() || GetWindowState() != tk::WindowState::Normal) return;
+  if (!IsMaximized) normal_place_ = Bounds();
+  Timer2->SetEnabled(false);
+  Timer2->SetEnabled(true);
+}
+
+std::optional<std::u16string> TForm2::KeptPlacePath() const {
+  shell::ShellServices& services = tk::CurrentBackend().Shell();
+  const auto folder = services.FolderPath(shell::SpecialFolder::Settings);
+  if (!folder) return std::nullopt;
+  return KeptPlaceFile(*folder, services.PathSeparator(), LauncherState.CopyNumber);
+}
+
+std::optional<tk::Rect> TForm2::KeptPlaceOnScreen(bool& maximised) {
+  maximised = false;
+  const auto path = KeptPlacePath();
+  const auto text = path ? tk::CurrentBackend().Shell().ReadFile(*path, kMostKeptPlaceBytes) : std::nullopt;
+  const auto kept = text ? ParseKeptPlace(*text) : std::nullopt;
+  if (!kept) return std::nullopt;
+  kept_text_ = *text;
+  const auto place = PlaceOnScreen(*kept, tk::CurrentBackend().ScreenArea());
+  if (place) maximised = kept->maximised;
+  return place;
+}
+
+void TForm2::KeepPlace() {
+  Timer2->SetEnabled(false);
+  const tk::Rect screen = tk::CurrentBackend().ScreenArea();
+  const std::string text = FormatKeptPlace({screen.width, screen.height, normal_place_, IsMaximized});
+  if (text == kept_text_ || normal_place_.width <= 0) return;
+  const auto path = KeptPlacePath();
+  if (path && tk::CurrentBackend().Shell().ReplaceFile(*path, text)) {
+    kept_text_ = text;
+  } else {
+    tk::OutputDebugLine(u"游戏窗口的位置无法保存：" + path.value_or(u"?"));
+  }
+}
+
 void TForm2::TrayIcon1HostChanged() {
-  // The tray that held the hidden game went away: the game moves to the
-  // taskbar, where the player can still find it.
+  // The tray that held the hidden game went away: F9 still brings it back
+  // where the desktop gave the key; else the game moves to the taskbar, or
+  // back onto the screen where there is none.
   const bool hidden_to_tray = GameLoaded && TrayIcon1->Visible() && !Visible();
-  if (hidden_to_tray && !TrayIcon1->HostAvailable()) MinimiseInPlaceOfHiding();
+  if (!hidden_to_tray || TrayIcon1->HostAvailable()) return;
+  if (BossKey->Hold())
+    ShowHiddenBalloon(kRestoreByKey);
+  else if (tk::CurrentBackend().TaskbarAvailable())
+    MinimiseInPlaceOfHiding();
+  else
+    RestoreFromTray();
 }
 
 void TForm2::RefreshGamePage() {

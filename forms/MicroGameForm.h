@@ -9,6 +9,7 @@
 #include "components/TGraphicBtn.h"
 #include "toolkit/controls.h"
 #include "toolkit/form.h"
+#include "toolkit/hot_key.h"
 #include "toolkit/timer.h"
 #include "toolkit/tray_icon.h"
 #include "toolkit/web_browser.h"
@@ -40,6 +41,8 @@ class TForm2 : public tk::Form {
 
   // Keyboard filter, reload and boss keys, tray.
   void AEMessage(tk::Message& msg, bool& handled);
+  // F9: puts the game away, or brings it back.
+  void BossKeyPressed();
   void HideToTray();
   void RestoreFromTray();
   void RefreshGamePage();
@@ -47,6 +50,10 @@ class TForm2 : public tk::Form {
   void TrayIcon1DblClick() { RestoreFromTray(); }
   // A notification area appeared or went away.
   void TrayIcon1HostChanged();
+
+  // Shown again: the boss key goes back to the desktop. Hidden: the place
+  // is kept now if it is still to be.
+  void SetVisible(bool v) override;
 
   // Quitting.
   void GraphicButton1Click();
@@ -76,17 +83,31 @@ class TForm2 : public tk::Form {
   std::unique_ptr<tk::Panel> Panel2;
   std::unique_ptr<web::WebBrowser> WebBrowser1;
   std::unique_ptr<tk::TrayIcon> TrayIcon1;
+  // F9 for the whole desktop, held while the game is hidden.
+  std::unique_ptr<tk::HotKey> BossKey;
   std::unique_ptr<tk::Timer> Timer1;
+  // Keeps the window's place a moment after the player stopped moving or
+  // sizing it.
+  std::unique_ptr<tk::Timer> Timer2;
   std::unique_ptr<commands::CommandServer> IdTCPServer1;
 
  private:
   void RefitWebView();
-  // Where no tray can show the icon, the game goes to the taskbar instead.
+  // Where neither a tray nor the boss key can bring a hidden game back, it
+  // goes to the taskbar instead.
   void MinimiseInPlaceOfHiding();
-  // Hidden to the tray, or minimised in its place: F9 brings it back.
+  void ShowHiddenBalloon(const char16_t* way_back);
+  // Hidden, or minimised in its place: F9 brings it back.
   bool PutAway() const;
   bool minimised_in_place_of_hiding_ = false;
   void ShowTip(std::u16string title, std::u16string text, std::optional<commands::BalloonIcon> icon);
+  // The window's place between runs.
+  void BoundsChanged(bool size_changed) override;
+  std::optional<std::u16string> KeptPlacePath() const;
+  std::optional<tk::Rect> KeptPlaceOnScreen(bool& maximised);
+  void KeepPlace();
+  tk::Rect normal_place_;  // the place in normal mode, kept while maximised
+  std::string kept_text_;  // what the file holds, as far as this copy knows
   void RunExitSequence();
   void EndWithoutCloseTip(const std::u16string& reason);
 };

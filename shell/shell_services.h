@@ -1,6 +1,7 @@
 #pragma once
 // The system calls of the shell integration, implemented once per platform.
 // The logic in this folder is written against this interface only.
+#include <cstddef>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -12,6 +13,8 @@ enum class SpecialFolder {
   Programs,          // the user's Programs menu folder
   Startup,           // the user's Startup folder
   Desktop,           // the folder in which desktop shortcuts are written
+  Settings,          // the launcher's own folder in the user's configuration
+                     // (XDG on Linux, the roaming application data on Windows)
 };
 
 struct ShortcutSpec {
@@ -35,13 +38,27 @@ class ShellServices {
   // ".desktop" on Linux appended.
   virtual std::u16string LinkFileName(std::u16string_view shortcut_name) const = 0;
   virtual bool FileExists(std::u16string_view path) = 0;
+  // The whole of a file of at most `max_bytes`; nullopt when it is missing,
+  // cannot be read or is larger.
+  virtual std::optional<std::string> ReadFile(std::u16string_view path, std::size_t max_bytes) = 0;
+  // Gives the file `contents` in one step (a reader finds the old file or the
+  // new one, never a part), making its folder when that is missing; false
+  // on failure, with the old file kept.
+  virtual bool ReplaceFile(std::u16string_view path, std::string_view contents) = 0;
   // Writes a new link file; false on failure.
   virtual bool WriteShortcut(const ShortcutSpec& link) = 0;
   // Minimises everything so the desktop shows; false when the shell refused.
   virtual bool ShowDesktop() = 0;
-  // Opens `url` in the default browser; false when none took it (there is
-  // no default browser, or it could not be started).
+  // Opens `url` with the program the desktop has for its scheme: the
+  // default browser for a web address, the mail program for a mailto: one.
+  // False when none took it (there is none, or it could not be started).
+  // The web view asks the player before it hands over anything but a web
+  // address, and never hands over a scheme that runs code.
   virtual bool OpenUrl(std::u16string_view url) = 0;
+  // Claims copy number `number` of the launcher for this process, among the
+  // copies the player runs, until the process ends (however it ends); false
+  // when a running copy holds it or it cannot be claimed.
+  virtual bool ClaimCopy(int number) = 0;
 };
 
 }  // namespace quorvel::shell

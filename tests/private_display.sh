@@ -6,8 +6,10 @@
 
 start_private_display() {
   display_dir=$(mktemp -d)
-  # -displayfd writes the chosen display number to fd 3 once the server is up.
-  Xvfb -displayfd 3 -screen 0 "${QUORVEL_TEST_SCREEN:-1600x1000x24}" -nolisten tcp 3>"$display_dir/display" \
+  # -displayfd writes the chosen display number to fd 3 once the server is up;
+  # -noreset: a server that resets when its last client leaves can hold a
+  # client that connects during the reset forever.
+  Xvfb -displayfd 3 -noreset -screen 0 "${QUORVEL_TEST_SCREEN:-1600x1000x24}" -nolisten tcp 3>"$display_dir/display" \
     >"$display_dir/xvfb.log" 2>&1 &
   xvfb_pid=$!
   i=0

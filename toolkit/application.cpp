@@ -70,7 +70,11 @@ LResult SendMessage(WindowHandle hwnd, std::uint32_t message, std::uintptr_t wPa
 
 short GetKeyState(int vk) { return CurrentBackend().GetKeyState(vk); }
 bool IsChild(WindowHandle parent, WindowHandle child) { return WindowRegistry::IsChild(parent, child); }
-bool IsDialogMessage(WindowHandle dialog, Message& msg) { return CurrentBackend().IsDialogMessage(dialog, msg); }
+bool IsDialogMessage(WindowHandle dialog, Message& msg) {
+  // Only for the dialog itself and the windows inside it; no window is no dialog.
+  if (dialog == 0 || (msg.hwnd != dialog && !WindowRegistry::IsChild(dialog, msg.hwnd))) return false;
+  return CurrentBackend().DialogStep(dialog, msg);
+}
 void ReleaseCapture() { CurrentBackend().ReleaseCapture(); }
 void OutputDebugLine(std::u16string_view line) { CurrentBackend().OutputDebugLine(line); }
 

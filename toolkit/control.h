@@ -77,8 +77,8 @@ class Control {
   void Show() { SetVisible(true); }
   void Hide() { SetVisible(false); }
 
-  // The point (x, y) of the parent's client area, in this control's own
-  // coordinates, and the control's position on the screen.
+  // The control's box on the screen: its bounds moved by the position of
+  // each parent up to the form, whose own position is a screen position.
   Rect ScreenBounds() const;
 
   // Mouse events a platform delivers; the coordinates are the control's own.
@@ -142,6 +142,13 @@ class WinControl : public Control {
   int padding_ = 0;
   Color color_ = clBtnFace;
 };
+
+// The peer of `control` when it is a `P` (a platform's own peer class, or
+// one of the toolkit's interfaces), else nullptr; nullptr for no control.
+template <class P>
+P* PeerOf(const Control* control) {
+  return control != nullptr ? dynamic_cast<P*>(control->Peer()) : nullptr;
+}
 
 // Which window handle belongs to which window, and what lies inside what.
 // Web views register the windows of their pages here too.

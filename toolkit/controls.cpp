@@ -1,7 +1,5 @@
 #include "toolkit/controls.h"
 
-#include "toolkit/backend.h"
-
 namespace quorvel::tk {
 
 void Label::SetCaption(std::u16string text) {
@@ -33,7 +31,5 @@ void GraphicControl::PaintArea(const Rect& clip) {
   }
   canvas_.paint_clip_ = nullptr;
 }
-
-Picture Picture::FromAsset(const std::string& name) { return CurrentBackend().LoadPicture(name); }
 
 }  // namespace quorvel::tk

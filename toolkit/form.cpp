@@ -1,5 +1,7 @@
 #include "toolkit/form.h"
 
+#include <utility>
+
 #include "toolkit/application.h"
 #include "toolkit/backend.h"
 
@@ -91,6 +93,14 @@ void Form::BoundsChanged(bool size_changed) {
   WinControl::BoundsChanged(size_changed);
   if (size_changed && OnResize) OnResize(*this);
 }
+
+const Form* FormOf(const Control& control) {
+  const Control* top = &control;
+  while (top->Parent() != nullptr) top = top->Parent();
+  return dynamic_cast<const Form*>(top);
+}
+
+Form* FormOf(Control& control) { return const_cast<Form*>(FormOf(std::as_const(control))); }
 
 LResult Form::WndProc(Message& msg) {
   if (msg.message == WM_SYSCOMMAND && (msg.wParam & 0xFFF0) == 0xF010) {

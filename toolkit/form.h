@@ -85,4 +85,9 @@ class Form : public WinControl {
   WinControl* focused_ = nullptr;
 };
 
+// The form a control lies in (a form's own is itself), or nullptr when the
+// top of its parents is not a form.
+Form* FormOf(Control& control);
+const Form* FormOf(const Control& control);
+
 }  // namespace quorvel::tk

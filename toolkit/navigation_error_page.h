@@ -15,11 +15,16 @@ enum class NavigationFailure {
   Refused,    // nothing listens, or the connection was reset
   NotFound,   // the server answered that there is no such page
   Other,
+  // The server answered with an error status and a page of its own: that
+  // page is shown, not the launcher's.
+  ServerPage,
 };
 
-// The whole HTML document, UTF-8. `failed_url` is shown escaped; the retry
-// link is offered only for a web address (IsWebAddress), so a failed
-// navigation can never turn into a script or a local file.
+// The whole HTML document, UTF-8. `failed_url` is shown escaped, a long one
+// by its start and its end so that the retry stays in sight, the whole of
+// it in the title of the address and of the retry link. The retry link is
+// offered only for a web address (IsWebAddress), so a failed navigation can
+// never turn into a script or a local file.
 std::string NavigationErrorPage(std::u16string_view failed_url, NavigationFailure failure);
 
 }  // namespace quorvel::web

@@ -14,8 +14,9 @@ class PictureData {
 class Picture {
  public:
   Picture() = default;
-  // Loads an artwork file by name (e.g. "entry_background.png"); throws
-  // tk::Exception when it cannot be read or decoded.
+  // Loads an artwork file by name (e.g. "entry_background.png"), a plain
+  // file name; throws tk::Exception for any other name and when it cannot
+  // be read or decoded.
   static Picture FromAsset(const std::string& name);
 
   bool Empty() const { return width_ == 0 || height_ == 0; }

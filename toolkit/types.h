@@ -1,5 +1,6 @@
 #pragma once
 // Plain value types of the toolkit layer.
+#include <algorithm>
 #include <cstdint>
 #include <string>
 
@@ -10,7 +11,21 @@ struct Rect {
   int Right() const { return left + width; }
   int Bottom() const { return top + height; }
   bool Contains(int x, int y) const { return x >= left && x < Right() && y >= top && y < Bottom(); }
+  bool Empty() const { return width <= 0 || height <= 0; }
+  // The same rectangle moved by (dx, dy).
+  Rect Moved(int dx, int dy) const { return {left + dx, top + dy, width, height}; }
   bool operator==(const Rect&) const = default;
+};
+
+// What two rectangles share (empty, of no size, when nothing).
+inline Rect Intersection(const Rect& a, const Rect& b) {
+  const int l = std::max(a.left, b.left), t = std::max(a.top, b.top);
+  return {l, t, std::max(0, std::min(a.Right(), b.Right()) - l), std::max(0, std::min(a.Bottom(), b.Bottom()) - t)};
+}
+
+struct Size {
+  int width = 0, height = 0;
+  bool operator==(const Size&) const = default;
 };
 
 struct Color {

@@ -84,6 +84,11 @@ class WebBrowser : public tk::WinControl {
 
   WebEvent OnNavigateComplete2;
   WebEvent OnDocumentComplete;
+  // Set by the owner whose navigation handler launches games: true for an
+  // address that handler takes as a launch. A page's request for a new
+  // window on such an address is reported as a completed navigation, never
+  // opened (see navigation_policy.h).
+  std::function<bool(const std::u16string& url)> IsLaunchAddress;
   // Raised by the platform, on the UI thread.
   void FireNavigateComplete2(FrameRef frame, const std::u16string& url);
   void FireDocumentComplete(FrameRef frame, const std::u16string& url);

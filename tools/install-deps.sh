@@ -14,16 +14,21 @@ run_packages=(
   build-essential cmake g++ pkg-config
   googletest libgtest-dev libgmock-dev libbenchmark-dev libasio-dev
   libgtk-3-dev libwebkit2gtk-4.1-dev libnotify-dev libayatana-appindicator3-dev libxfixes-dev
-  fonts-noto-cjk fonts-dejavu-core python3
+  # the faces the texts are laid out for: Chinese, and Wine's stand-in for Tahoma
+  fonts-noto-cjk fonts-dejavu-core fonts-wine
+  # a session bus for the demo run where the desktop has none
+  dbus
+  python3
 )
 test_packages=(
-  clang libclang-rt-14-dev clang-format git python3-pil curl
+  clang libclang-rt-14-dev clang-format clang-tidy git python3-pil curl
   xvfb xauth xdotool x11-utils imagemagick openbox dbus dbus-x11 dunst libnotify-bin
   desktop-file-utils xdg-utils trayer
   # the demo site's page checks, and the start-up benchmark's comparison
   chromium
-  # building the packages and checking them (tools/package.sh, tools/check-package.sh)
-  dpkg-dev lintian appstream man-db nsis
+  # building the packages, signing the Windows programs and checking them
+  # (tools/package.sh, tools/check-package.sh)
+  dpkg-dev lintian appstream man-db nsis osslsigncode openssl
   # the Windows build, its tests under 32-bit Wine, its installer's check
   g++-mingw-w64-i686 mingw-w64-i686-dev wine wine32:i386
 )

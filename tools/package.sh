@@ -3,29 +3,38 @@
 # own made afresh, with the publisher's hosts built in:
 #
 #   ./tools/package.sh [--resource-host HOST[:PORT]] [--platform-host HOST[:PORT]]
-#                      [--publisher NAME] [--out DIR]
+#                      [--publisher NAME] [--certificate FILE.p12
+#                      [--certificate-password-file FILE]] [--out DIR]
 #
 # Defaults: the demo site's hosts, publisher "Quorvel" (the Windows
-# installed-programs entry), and build/packages/ for the results.
+# installed-programs entry and version information), no signing, and
+# build/packages/ for the results. With --certificate (a PKCS#12 file with
+# the publisher's code-signing certificate and key), quorvel.exe, the
+# uninstaller and the installer are signed; the password, if any, is read
+# from the file given, never from the command line.
 # JOBS sets the build's parallel jobs (default: every core).
 set -euo pipefail
 cd "$(dirname "$0")/.."
 repo=$(pwd)
 
 usage() {
-  sed -n '2,10p' "$0" | sed 's/^# \{0,1\}//'
+  sed -n '2,16p' "$0" | sed 's/^# \{0,1\}//'
   exit "${1:-0}"
 }
 
 resource_host=127.0.0.1:18480
 platform_host=127.0.0.1:18481
 publisher=Quorvel
+certificate=
+password_file=
 out=build/packages
 while [ $# -gt 0 ]; do
   case "$1" in
     --resource-host) resource_host=${2:?--resource-host needs a value}; shift 2 ;;
     --platform-host) platform_host=${2:?--platform-host needs a value}; shift 2 ;;
     --publisher) publisher=${2:?--publisher needs a value}; shift 2 ;;
+    --certificate) certificate=${2:?--certificate needs a file}; shift 2 ;;
+    --certificate-password-file) password_file=${2:?--certificate-password-file needs a file}; shift 2 ;;
     --out) out=${2:?--out needs a value}; shift 2 ;;
     -h|--help) usage 0 ;;
     *) echo "package.sh: unknown argument: $1" >&2; usage 2 >&2 ;;
@@ -46,6 +55,24 @@ done
 if [ -z "$publisher" ] || [[ $publisher == *[\"\$\\\`]* ]] || [[ $publisher =~ [[:cntrl:]] ]]; then
   echo "package.sh: the publisher's name may not be empty or hold quotes, \$, backslashes or control characters" >&2
   exit 2
+fi
+
+# Signing: the files are named by absolute paths, for the installer's build
+# that runs the signing from elsewhere.
+if [ -n "$password_file" ] && [ -z "$certificate" ]; then
+  echo "package.sh: --certificate-password-file needs --certificate" >&2
+  exit 2
+fi
+for file in "$certificate" "$password_file"; do
+  if [ -n "$file" ] && [ ! -r "$file" ]; then
+    echo "package.sh: cannot read '$file'" >&2
+    exit 2
+  fi
+done
+if [ -n "$certificate" ]; then
+  export QUORVEL_SIGN_PKCS12 QUORVEL_SIGN_PASSWORD_FILE
+  QUORVEL_SIGN_PKCS12=$(realpath "$certificate")
+  QUORVEL_SIGN_PASSWORD_FILE=${password_file:+$(realpath "$password_file")}
 fi
 
 ./tools/install-deps.sh
@@ -78,10 +105,13 @@ package_debian() {
   cxxflags=$(dpkg-buildflags --get CXXFLAGS)
   ldflags=$(dpkg-buildflags --get LDFLAGS)
   # -fno-ident: no compiler banner in the programs' .comment sections, which
-  # a stripped Debian binary should not carry.
+  # a stripped Debian binary should not carry. The linker's hardening goes
+  # to the web engine module as well as to the programs. Installed under
+  # /usr, where the program looks for its artwork.
   cmake -S . -B "$build" -DCMAKE_BUILD_TYPE=RelWithDebInfo -DCMAKE_CXX_COMPILER=g++ \
-    -DQUORVEL_TOOLKIT_GTK=ON "${common_settings[@]}" \
-    -DCMAKE_CXX_FLAGS="$cppflags $cxxflags -fno-ident" -DCMAKE_EXE_LINKER_FLAGS="$ldflags" >/dev/null
+    -DQUORVEL_TOOLKIT_GTK=ON "${common_settings[@]}" -DCMAKE_INSTALL_PREFIX=/usr \
+    -DCMAKE_CXX_FLAGS="$cppflags $cxxflags -fno-ident" -DCMAKE_EXE_LINKER_FLAGS="$ldflags" \
+    -DCMAKE_MODULE_LINKER_FLAGS="$ldflags" -DCMAKE_SHARED_LINKER_FLAGS="$ldflags" >/dev/null
   cmake --build "$build" -j "$jobs"
   (cd "$build" && cpack -G DEB -B "$build/cpack" >/dev/null)
   local deb
@@ -93,18 +123,27 @@ package_debian() {
 # quorvel-<version>-setup.exe, the per-user Windows installer (NSIS,
 # packaging/windows/installer.nsi), and quorvel-<version>-portable.zip with
 # the executable alone, for players who do not install: from one mingw
-# build of the self-contained quorvel.exe.
+# build of the self-contained quorvel.exe, signed (with the uninstaller and
+# the installer) when a certificate is given.
 package_windows() {
   local build=$repo/build/package-windows
   rm -rf "$build"
   cmake -S . -B "$build" -DCMAKE_TOOLCHAIN_FILE="$repo/cmake/toolchains/i686-w64-mingw32.cmake" \
-    -DCMAKE_BUILD_TYPE=MinSizeRel "${common_settings[@]}" >/dev/null
+    -DCMAKE_BUILD_TYPE=MinSizeRel "${common_settings[@]}" -DQUORVEL_PUBLISHER="$publisher" >/dev/null
   cmake --build "$build" -j "$jobs" --target quorvel
-  local version
+  local version year
   version=$(sed -n 's/^CMAKE_PROJECT_VERSION:STATIC=//p' "$build/CMakeCache.txt")
+  year=$(date -u -d "@$SOURCE_DATE_EPOCH" +%Y)
+  local sign=()
+  if [ -n "$certificate" ]; then
+    packaging/windows/sign.sh "$build/app/quorvel.exe"
+    sign=(-DSIGN="\"$repo/packaging/windows/sign.sh\"")
+  fi
   local setup=$out/quorvel-$version-setup.exe
-  makensis -V2 -DVERSION="$version" -DEXE="$build/app/quorvel.exe" -DICON="$build/app/windows/quorvel.ico" \
-    -DPUBLISHER="$publisher" -DOUTFILE="$setup" packaging/windows/installer.nsi
+  # The script and the publisher's name are UTF-8, whatever the caller's locale.
+  LC_ALL=C.UTF-8 makensis -V2 -INPUTCHARSET UTF8 -DVERSION="$version" -DEXE="$build/app/quorvel.exe" \
+    -DICON="$build/app/windows/quorvel.ico" -DPUBLISHER="$publisher" -DCOPYRIGHT_YEAR="$year" \
+    -DOUTFILE="$setup" "${sign[@]}" packaging/windows/installer.nsi
   local zip=$out/quorvel-$version-portable.zip
   rm -f "$zip"
   (cd "$build/app" && cmake -E tar cf "$zip" --format=zip --mtime="$(date -u -d "@$SOURCE_DATE_EPOCH" "+%Y-%m-%d %H:%M:%S UTC")" quorvel.exe)

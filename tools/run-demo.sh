@@ -23,4 +23,11 @@ for _ in $(seq 50); do
   sleep 0.1
 done
 
-./build/default/app/quorvel.bin
+# Without a session bus GTK would start one of its own (and the
+# accessibility bus on it), which outlives the launcher: a bus is started
+# here only when there is none, and ends with the launcher.
+if [ -n "${DBUS_SESSION_BUS_ADDRESS:-}" ]; then
+  ./build/default/app/quorvel.bin
+else
+  dbus-run-session -- ./build/default/app/quorvel.bin
+fi

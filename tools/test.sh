@@ -1,9 +1,10 @@
 #!/usr/bin/env bash
 # Checks the C++ sources against .clang-format, then builds the launcher and
-# runs every test: g++ and clang builds (warnings are errors), the
-# AddressSanitizer/UndefinedBehaviorSanitizer and ThreadSanitizer builds, the
-# 32-bit Windows build with its tests under Wine, a bounded fuzz run, and the
-# demo site's tests.
+# runs every test: g++ and clang builds (warnings are errors) with clang-tidy
+# over the clang build, the AddressSanitizer/UndefinedBehaviorSanitizer build
+# (the GTK launcher and its tests on a private X display included), the
+# ThreadSanitizer build, the 32-bit Windows build with its tests under Wine,
+# a bounded fuzz run, and the demo site's tests.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 ./tools/install-deps.sh
@@ -22,6 +23,8 @@ run_preset() {  # preset [ctest args...]
 
 run_preset default
 run_preset clang
+echo "=== clang-tidy (.clang-tidy)"
+./tools/tidy.sh build/clang
 run_preset asan
 run_preset tsan
 

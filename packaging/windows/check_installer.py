@@ -1,12 +1,21 @@
 #!/usr/bin/env python3
 """Checks the Windows installer under Wine, as a player's machine would see it.
 
-Installs silently into a fresh prefix, checks the files, the Start-menu entry
-and the installed-programs entry, starts the installed launcher on a private
-X display until its entry command server answers "check", then uninstalls
-silently and checks that nothing of the installation is left.
+In a fresh prefix:
+1. installs silently; checks the files, the Start-menu entry, the
+   installed-programs entry, the publisher in each program's version
+   information and, given --ca, each program's signature;
+2. starts the installed launcher on a private X display until its entry
+   command server answers "check" and it has written its desktop shortcut
+   and its document-mode value; while it runs, a silent install over it and a
+   silent uninstall both fail with exit code 2 and change nothing;
+3. with the launcher ended, uninstalls silently: no files, entries,
+   shortcut or document-mode value left;
+4. installs again, lets a copy of the launcher elsewhere write the desktop
+   shortcut, and uninstalls: that shortcut, which is not the installed
+   program's, stays.
 
-    check_installer.py SETUP.exe --version VERSION [--publisher NAME]
+    check_installer.py SETUP.exe --version VERSION [--publisher NAME] [--ca CERT.pem]
 """
 import argparse
 import os
@@ -23,7 +32,10 @@ import time
 REPO = pathlib.Path(__file__).resolve().parents[2]
 WINE_RUN = REPO / "tools" / "wine" / "run.sh"
 UNINSTALL_KEY = r"HKCU\Software\Microsoft\Windows\CurrentVersion\Uninstall\Quorvel"
+EMULATION_KEY = r"HKCU\Software\Microsoft\Internet Explorer\Main\FeatureControl\FEATURE_BROWSER_EMULATION"
 FIRST_ENTRY_PORT = 3581
+# NSIS's exit code for a run that its script ended.
+ABORTED = 2
 
 
 class Failure(Exception):
@@ -38,6 +50,27 @@ def wait_for(what, predicate, timeout):
             return value
         time.sleep(0.2)
     raise Failure(f"timed out waiting for {what}")
+
+
+def version_strings(path):
+    """The StringFileInfo values of a program's version information.
+
+    Each entry is wLength, wValueLength (in characters), wType, the key in
+    UTF-16 with its terminator, padding to 32 bits, then the value.
+    """
+    data = pathlib.Path(path).read_bytes()
+    found = {}
+    for key in ("CompanyName", "LegalCopyright", "ProductName", "FileVersion"):
+        name = (key + "\0").encode("utf-16-le")
+        at = data.find(name)
+        if at < 6:
+            continue
+        entry = at - 6
+        length = int.from_bytes(data[entry + 2:entry + 4], "little")
+        value_at = at + len(name)
+        value_at += (4 - (value_at - entry) % 4) % 4
+        found[key] = data[value_at:value_at + 2 * length].decode("utf-16-le").rstrip("\0")
+    return found
 
 
 class Prefix:
@@ -59,6 +92,13 @@ class Prefix:
         return subprocess.run([str(WINE_RUN), str(self.root), *args], env=self.env(display), timeout=timeout,
                               capture_output=True, text=True, errors="replace")
 
+    def start(self, program, display):
+        return subprocess.Popen([str(WINE_RUN), str(self.root), program], env=self.env(display),
+                                stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL, start_new_session=True)
+
+    def windows_path(self, path):
+        return "C:\\" + str(path.relative_to(self.drive_c)).replace("/", "\\")
+
     def user_folder(self):
         users = self.drive_c / "users"
         names = [p for p in users.iterdir() if p.is_dir() and p.name.lower() != "public"]
@@ -67,15 +107,25 @@ class Prefix:
         return names[0]
 
     def registry_values(self, key):
-        done = self.run("reg", "query", key, timeout=60)
+        """The values of a registry key by lower-case name, or None when there
+        is no such key. Exported to a file (UTF-16) rather than read from
+        "reg query", whose output loses what the console's code page lacks."""
+        exported = self.root / "exported.reg"
+        done = self.run("reg", "export", key, "Z:" + str(exported).replace("/", "\\"), "/y", timeout=60)
         if done.returncode != 0:
             return None
+        text = exported.read_bytes().decode("utf-16").replace("\r\n", "\n")
+        exported.unlink()
         values = {}
-        for line in done.stdout.splitlines():
-            match = re.match(r"\s+(\S+)\s+REG_\w+\s+(.*)$", line)
-            if match:
-                values[match.group(1)] = match.group(2).strip()
+        for match in re.finditer(r'^"((?:[^"\\]|\\.)*)"=(?:"((?:[^"\\]|\\.)*)"|(.*))$', text, re.M):
+            value = match.group(2)
+            value = re.sub(r"\\(.)", r"\1", value) if value is not None else match.group(3).strip()
+            values[re.sub(r"\\(.)", r"\1", match.group(1)).lower()] = value
         return values
+
+    def stop_programs(self):
+        subprocess.run(["wineserver", "-k"], env=self.env(), timeout=30)
+        subprocess.run(["wineserver", "-w"], env=self.env(), timeout=60)
 
 
 def listening_ports_of_prefix(prefix):
@@ -108,8 +158,9 @@ def ask_check(port):
 
 def start_display():
     read_end, write_end = os.pipe()
-    xvfb = subprocess.Popen(["Xvfb", "-displayfd", str(write_end), "-screen", "0", "1400x900x24", "-nolisten", "tcp"],
-                            pass_fds=(write_end,), stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
+    xvfb = subprocess.Popen(["Xvfb", "-displayfd", str(write_end), "-noreset", "-screen", "0", "1400x900x24",
+                             "-nolisten", "tcp"], pass_fds=(write_end,), stdout=subprocess.DEVNULL,
+                            stderr=subprocess.DEVNULL)
     os.close(write_end)
     with os.fdopen(read_end) as pipe:
         number = pipe.readline().strip()
@@ -119,7 +170,97 @@ def start_display():
     return xvfb, f":{number}"
 
 
-def check(setup, version, publisher):
+class Installation:
+    """The installed files and entries in one prefix."""
+
+    def __init__(self, prefix, setup):
+        self.prefix = prefix
+        self.setup = setup
+        user = prefix.user_folder()
+        self.folder = user / "AppData" / "Local" / "Programs" / "Quorvel"
+        self.program = self.folder / "quorvel.exe"
+        self.uninstaller = self.folder / "uninstall.exe"
+        programs_menu = user / "AppData" / "Roaming" / "Microsoft" / "Windows" / "Start Menu" / "Programs"
+        self.menu_entry = programs_menu / "Quorvel.lnk"
+        self.desktop_shortcut = user / "Desktop" / "quorvel.lnk"
+
+    def install(self, display=None):
+        return self.prefix.run(str(self.setup), "/S", display=display).returncode
+
+    def uninstall_and_wait(self, display=None):
+        """Runs the uninstaller as its exit code can be seen: from a copy
+        elsewhere, told the installation's folder; returns that code."""
+        copy = self.prefix.root / "uninstall-copy.exe"
+        shutil.copy(self.uninstaller, copy)
+        try:
+            return self.prefix.run(str(copy), "/S", "_?=" + self.prefix.windows_path(self.folder),
+                                   display=display).returncode
+        finally:
+            copy.unlink()
+
+    def files(self):
+        return [p for p in (self.program, self.uninstaller, self.menu_entry) if p.is_file()]
+
+    def check_installed(self, version, publisher):
+        missing = [p for p in (self.program, self.uninstaller, self.menu_entry) if not p.is_file()]
+        if missing:
+            raise Failure(f"not installed: {[str(p.relative_to(self.prefix.drive_c)) for p in missing]}")
+        values = self.prefix.registry_values(UNINSTALL_KEY) or {}
+        expected = {"displayname": "Quorvel", "displayversion": version, "publisher": publisher}
+        for name, value in expected.items():
+            if values.get(name) != value:
+                raise Failure(f"uninstall entry {name} is {values.get(name)!r}, expected {value!r}")
+        if not values.get("displayicon", "").lower().endswith("quorvel.exe,0"):
+            raise Failure(f"uninstall entry has no icon: {values.get('displayicon')!r}")
+
+    def check_nothing_left(self):
+        left = [str(p.relative_to(self.prefix.drive_c)) for p in (self.folder, self.menu_entry) if p.exists()]
+        if left:
+            raise Failure(f"left after uninstalling: {left}")
+        if self.prefix.registry_values(UNINSTALL_KEY) is not None:
+            raise Failure("the uninstall entry is left after uninstalling")
+        if "quorvel.exe" in (self.prefix.registry_values(EMULATION_KEY) or {}):
+            raise Failure("the launcher's document-mode value is left after uninstalling")
+
+
+def check_publisher(paths, publisher):
+    for path in paths:
+        strings = version_strings(path)
+        if strings.get("CompanyName") != publisher or publisher not in strings.get("LegalCopyright", ""):
+            raise Failure(f"{path.name}: version information names {strings.get('CompanyName')!r} "
+                          f"({strings.get('LegalCopyright')!r}), not the publisher {publisher!r}")
+    print(f"version information of {', '.join(p.name for p in paths)} names {publisher!r}")
+
+
+def check_signatures(paths, ca):
+    for path in paths:
+        done = subprocess.run(["osslsigncode", "verify", "-CAfile", str(ca), "-in", str(path)], capture_output=True,
+                              text=True, errors="replace", timeout=60)
+        if done.returncode != 0 or "Signature verification: ok" not in done.stdout:
+            raise Failure(f"{path.name}: signature not verified: {(done.stdout + done.stderr)[-400:]}")
+    print(f"signatures verified: {', '.join(p.name for p in paths)}")
+
+
+def run_launcher_until_ready(prefix, program, display, shortcut):
+    """Starts a launcher and waits until it answers "check" and its desktop
+    shortcut exists; returns the process (in a process group of its own)."""
+    launcher = prefix.start(prefix.windows_path(program), display)
+    port = wait_for("the launcher's entry command server",
+                    lambda: [p for p in listening_ports_of_prefix(prefix) if p >= FIRST_ENTRY_PORT], 90)[0]
+    reply = ask_check(port)
+    if not reply.startswith(b"count:"):
+        raise Failure(f'"check" on port {port} answered {reply!r}')
+    wait_for("the launcher's desktop shortcut", shortcut.is_file, 30)
+    return launcher, port
+
+
+def end_launcher(prefix, launcher):
+    os.killpg(launcher.pid, signal.SIGKILL)
+    launcher.wait()
+    prefix.stop_programs()
+
+
+def check(setup, version, publisher, ca):
     with tempfile.TemporaryDirectory(prefix="quorvel-setup-") as tmp:
         prefix = Prefix(tmp)
         setup_copy = pathlib.Path(tmp) / "setup.exe"
@@ -127,54 +268,71 @@ def check(setup, version, publisher):
         done = prefix.run(str(setup_copy), "/S")
         if done.returncode != 0:
             raise Failure(f"silent install ended with {done.returncode}: {done.stderr[-500:]}")
-
-        user = prefix.user_folder()
-        install_dir = user / "AppData" / "Local" / "Programs" / "Quorvel"
-        menu_entry = user / "AppData" / "Roaming" / "Microsoft" / "Windows" / "Start Menu" / "Programs" / "Quorvel.lnk"
-        for path in (install_dir / "quorvel.exe", install_dir / "uninstall.exe", menu_entry):
-            if not path.is_file():
-                raise Failure(f"not installed: {path.relative_to(prefix.drive_c)}")
-        values = prefix.registry_values(UNINSTALL_KEY) or {}
-        expected = {"DisplayName": "Quorvel", "DisplayVersion": version, "Publisher": publisher}
-        for name, value in expected.items():
-            if values.get(name) != value:
-                raise Failure(f"uninstall entry {name} is {values.get(name)!r}, expected {value!r}")
-        if not values.get("DisplayIcon", "").lower().endswith("quorvel.exe,0"):
-            raise Failure(f"uninstall entry has no icon: {values.get('DisplayIcon')!r}")
-        print(f"installed: {len(list(install_dir.iterdir()))} files, Start-menu entry, uninstall entry {version}")
+        installation = Installation(prefix, setup_copy)
+        installation.check_installed(version, publisher)
+        print(f"installed: {len(list(installation.folder.iterdir()))} files, Start-menu entry, "
+              f"uninstall entry {version}")
+        programs = [setup_copy, installation.program, installation.uninstaller]
+        check_publisher(programs, publisher)
+        if ca:
+            check_signatures(programs, ca)
 
         xvfb, display = start_display()
-        launcher = None
         try:
-            windows_path = "C:\\" + str((install_dir / "quorvel.exe").relative_to(prefix.drive_c)).replace("/", "\\")
-            launcher = subprocess.Popen([str(WINE_RUN), str(prefix.root), windows_path], env=prefix.env(display),
-                                        stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL, start_new_session=True)
-            port = wait_for("the installed launcher's entry command server",
-                            lambda: [p for p in listening_ports_of_prefix(prefix) if p >= FIRST_ENTRY_PORT], 90)[0]
-            reply = ask_check(port)
-            if not reply.startswith(b"count:"):
-                raise Failure(f'"check" on port {port} answered {reply!r}')
-            print(f'installed launcher answers "check" on port {port}: {reply.decode()}')
+            launcher, port = run_launcher_until_ready(prefix, installation.program, display,
+                                                      installation.desktop_shortcut)
+            try:
+                print(f'installed launcher answers "check" on port {port}; desktop shortcut written')
+                wait_for("the launcher's document-mode value",
+                         lambda: "quorvel.exe" in (prefix.registry_values(EMULATION_KEY) or {}), 30)
+                before = {p: p.read_bytes() for p in installation.files()}
+                code = installation.install(display)
+                if code != ABORTED:
+                    raise Failure(f"a silent install over the running launcher ended with {code}, not {ABORTED}")
+                code = installation.uninstall_and_wait(display)
+                if code != ABORTED:
+                    raise Failure(f"a silent uninstall of the running launcher ended with {code}, not {ABORTED}")
+                after = {p: p.read_bytes() for p in installation.files()}
+                if after != before or not installation.desktop_shortcut.is_file():
+                    raise Failure("the refused install or uninstall changed the installation")
+                installation.check_installed(version, publisher)
+                if not ask_check(port).startswith(b"count:"):
+                    raise Failure("the launcher stopped answering during the refused install and uninstall")
+                print(f"while it runs: install and uninstall refused with exit code {ABORTED}, nothing changed")
+            finally:
+                end_launcher(prefix, launcher)
+
+            code = installation.uninstall_and_wait()
+            if code != 0:
+                raise Failure(f"silent uninstall ended with {code}")
+            installation.check_nothing_left()
+            if installation.desktop_shortcut.exists():
+                raise Failure("the launcher's desktop shortcut to the installed program is left after uninstalling")
+            print("uninstalled: no files, entries, desktop shortcut or document-mode value left")
+
+            # A copy elsewhere writes the shortcut: it is not the installation's.
+            if installation.install() != 0:
+                raise Failure("the second silent install failed")
+            portable = prefix.drive_c / "portable" / "quorvel.exe"
+            portable.parent.mkdir()
+            shutil.copy(installation.program, portable)
+            launcher, _ = run_launcher_until_ready(prefix, portable, display, installation.desktop_shortcut)
+            end_launcher(prefix, launcher)
         finally:
-            if launcher is not None:
-                os.killpg(launcher.pid, signal.SIGKILL)
-                launcher.wait()
-            subprocess.run(["wineserver", "-k"], env=prefix.env(), timeout=30)
             xvfb.terminate()
             xvfb.wait()
 
-        # The uninstaller copies itself away and returns at once: wait for it.
-        done = prefix.run("C:\\" + str((install_dir / "uninstall.exe").relative_to(prefix.drive_c)).replace("/", "\\"),
-                          "/S")
+        # The uninstaller as the installed-programs list runs it: it copies
+        # itself away and returns at once, so wait for it.
+        done = prefix.run(prefix.windows_path(installation.uninstaller), "/S")
         if done.returncode != 0:
             raise Failure(f"silent uninstall ended with {done.returncode}")
-        wait_for("the uninstaller to remove the installation", lambda: not install_dir.exists(), 60)
-        subprocess.run(["wineserver", "-w"], env=prefix.env(), timeout=60)
-        if menu_entry.exists():
-            raise Failure("the Start-menu entry is left after uninstalling")
-        if prefix.registry_values(UNINSTALL_KEY) is not None:
-            raise Failure("the uninstall entry is left after uninstalling")
-        print("uninstalled: no files, no Start-menu entry, no uninstall entry left")
+        wait_for("the uninstaller to remove the installation", lambda: not installation.folder.exists(), 60)
+        prefix.stop_programs()
+        installation.check_nothing_left()
+        if not installation.desktop_shortcut.is_file():
+            raise Failure("uninstalling removed a desktop shortcut to a copy of the launcher elsewhere")
+        print("uninstalled again: a desktop shortcut to a copy elsewhere stays")
 
 
 def main():
@@ -182,9 +340,10 @@ def main():
     parser.add_argument("setup")
     parser.add_argument("--version", required=True)
     parser.add_argument("--publisher", default="Quorvel")
+    parser.add_argument("--ca", type=pathlib.Path, help="the certificate the programs must be signed with")
     args = parser.parse_args()
     try:
-        check(args.setup, args.version, args.publisher)
+        check(args.setup, args.version, args.publisher, args.ca)
     except (Failure, subprocess.TimeoutExpired) as failure:
         print(f"installer check failed: {failure}", file=sys.stderr)
         return 1

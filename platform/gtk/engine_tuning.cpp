@@ -23,7 +23,12 @@ bool Switch(const std::string& value, int& out) {
 
 EngineTuning ReadTuning() {
   EngineTuning t;
+#ifdef QUORVEL_TUNING_FROM_ENVIRONMENT
   const char* env = std::getenv("QUORVEL_WEBKIT_TUNING");
+#else
+  // A build for players keeps its own choices (platform/gtk/CMakeLists.txt).
+  const char* env = nullptr;
+#endif
   if (env == nullptr) return t;
   std::string text(env);
   size_t start = 0;
@@ -102,16 +107,16 @@ bool HasRenderNode() {
 
 void PrepareWebEngineEnvironment() {
   // Without a GPU, WebKit's DMA-BUF renderer falls back to Mesa's software
-  // rasteriser in both the UI and the web process (about 70 MiB more for one
-  // page); the shared-memory path draws the same pixels without it. A value
-  // the user set is kept.
+  // rasteriser in both the UI and the web process, tens of MiB more for one
+  // page (bench/startup/README.md); the shared-memory path draws the same
+  // pixels without it. A value the user set is kept.
   const EngineTuning& tuning = TheEngineTuning();
   const bool render_node = HasRenderNode();
   if (tuning.dmabuf == 0 || (tuning.dmabuf < 0 && !render_node)) setenv("WEBKIT_DISABLE_DMABUF_RENDERER", "1", 0);
   // GDK opens OpenGL as the display opens, to choose its visuals: with no
-  // GPU that loads Mesa's software driver and LLVM, some 60 ms before the
-  // first window can appear, for nothing, since neither the windows nor a
-  // web view that is not accelerated draw with it.
+  // GPU that loads Mesa's software driver and LLVM before the first window
+  // can appear, for nothing, since neither the windows nor a web view that
+  // is not accelerated draw with it.
   if (tuning.accelerate == 0 || (tuning.accelerate < 0 && !render_node)) setenv("GDK_GL", "disable", 0);
 }
 

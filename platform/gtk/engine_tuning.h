@@ -1,7 +1,8 @@
 #pragma once
 // The web engine's choices, as the environment variable QUORVEL_WEBKIT_TUNING
-// may change them for measurements: a comma-separated list of KEY=VALUE
-// items (unknown items are reported on stderr and ignored):
+// may change them for measurements, in the test and benchmark builds only (a
+// build for players ignores it): a comma-separated list of KEY=VALUE items
+// (unknown items are reported on stderr and ignored):
 //   related=on|off       both views share one web process (on) or each
 //                        gets its own (off)
 //   cache=viewer|browser|web   the context's cache model

@@ -9,6 +9,7 @@
 #include <gtk/gtk.h>
 
 #include "common/window_math.h"
+#include "platform/gtk/click_count.h"
 #include "toolkit/application.h"
 #include "toolkit/control.h"
 #include "platform/gtk/key_codes.h"
@@ -27,6 +28,34 @@ int g_modal_depth = 0;
 std::bitset<256> g_vk_down;
 std::set<guint16> g_keycodes_down;
 bool g_repeat = false;  // the key press being filtered is an auto-repeat
+
+// The presses of the display, counted as GDK counts them with the
+// desktop's double-click settings, and what the last one was.
+ClickCount DesktopClickCount() {
+  gint time = 400, distance = 5;
+  if (GtkSettings* settings = gtk_settings_get_default())
+    g_object_get(settings, "gtk-double-click-time", &time, "gtk-double-click-distance", &distance, nullptr);
+  return ClickCount(time, distance);
+}
+struct Clicks {
+  ClickCount count = DesktopClickCount();
+  bool counted = false;
+  ButtonPress last;
+  ClickCount::Kind last_kind = ClickCount::Kind::Single;
+};
+Clicks& TheClicks() {
+  static Clicks clicks;
+  return clicks;
+}
+
+void CountClicks(const GdkEvent* event) {
+  if (event->type != GDK_BUTTON_PRESS) return;
+  const GdkEventButton& b = event->button;
+  Clicks& clicks = TheClicks();
+  clicks.last = {b.time, b.window, b.button, b.x, b.y};
+  clicks.last_kind = clicks.count.Next(clicks.last);
+  clicks.counted = true;
+}
 
 std::intptr_t PackPoint(double x, double y) {
   return MakeHitTestParam(static_cast<int>(std::floor(x)), static_cast<int>(std::floor(y)));
@@ -64,6 +93,7 @@ void OnEvent(GdkEvent* event, gpointer) {
   const Filtering outer = g_current;
   g_current = {event, false};
   TrackKeys(event);
+  CountClicks(event);
   bool handled = false;
   if (g_modal_depth == 0) {
     for (Message& msg : TranslateEvent(event)) {
@@ -85,6 +115,12 @@ void OnEvent(GdkEvent* event, gpointer) {
 }  // namespace
 
 void InstallEventFilter() { gdk_event_handler_set(OnEvent, nullptr, nullptr); }
+
+bool CompletesDoubleClick(const GdkEventButton& press) {
+  const Clicks& clicks = TheClicks();
+  return press.type == GDK_BUTTON_PRESS && clicks.counted && clicks.last_kind == ClickCount::Kind::Double &&
+         clicks.last.time == press.time && clicks.last.window == press.window && clicks.last.button == press.button;
+}
 
 std::vector<Message> TranslateEvent(const GdkEvent* event) {
   std::vector<Message> out;
@@ -164,8 +200,7 @@ short KeyState(int vk) {
   }
 }
 
-bool DialogStep(WindowHandle dialog, const Message& msg) {
-  if (dialog == 0 || (msg.hwnd != dialog && !WindowRegistry::IsChild(dialog, msg.hwnd))) return false;
+bool DialogStep() {
   if (g_current.event != nullptr && !g_current.dispatched) {
     g_current.dispatched = true;
     gtk_main_do_event(g_current.event);

@@ -23,14 +23,21 @@ void InstallEventFilter();
 // dialogs) and for events the layer has no message for.
 std::vector<Message> TranslateEvent(const GdkEvent* event);
 
+// Whether `press`, a plain press being dispatched, is the second press of a
+// double click: GDK follows it with a double press, which may wait behind
+// events already queued (the press's own release, after a fast click), so
+// it cannot be looked ahead to. Every press of the display is counted as
+// GDK counts them.
+bool CompletesDoubleClick(const GdkEventButton& press);
+
 // GetKeyState for the event being filtered or dispatched: negative when
 // `vk` is down.
 short KeyState(int vk);
 
-// The dialog keyboard step: when `msg` is addressed to `dialog` or a window
-// inside it, the event it came from is dispatched to GTK now (once) and the
-// step reports that it took it.
-bool DialogStep(WindowHandle dialog, const Message& msg);
+// The dialog keyboard step, for a message meant for a dialog or a window
+// inside it: the event it came from is dispatched to GTK now (once), and
+// the step took it.
+bool DialogStep();
 
 // While a modal dialog of the platform runs, its events bypass the filter
 // (as a system message box's own loop does).

@@ -3,14 +3,15 @@
 #include <algorithm>
 
 #include "common/ansi_text.h"
-#include "toolkit/application.h"
 #include "platform/gtk/paint.h"
 #include "platform/gtk/widget_handles.h"
+#include "platform/gtk/window_frame.h"
 #include "platform/gtk/window_shape.h"
 
 namespace quorvel::tk::gtk {
 
-GtkFormPeer::GtkFormPeer(Form& form) : form_(form), window_(gtk_window_new(GTK_WINDOW_TOPLEVEL)), surface_(form) {
+GtkFormPeer::GtkFormPeer(Form& form)
+    : NativeFormPeer(form), window_(gtk_window_new(GTK_WINDOW_TOPLEVEL)), surface_(form) {
   gtk_window_set_decorated(GTK_WINDOW(window_), FALSE);
   TagWidget(window_, form.Handle());
   gtk_container_add(GTK_CONTAINER(window_), surface_.Layout());
@@ -32,41 +33,8 @@ GtkFormPeer::~GtkFormPeer() {
 }
 
 GtkWindow* WindowOf(const Form* form) {
-  auto* peer = form != nullptr ? dynamic_cast<GtkFormPeer*>(form->Peer()) : nullptr;
+  auto* peer = PeerOf<GtkFormPeer>(form);
   return peer != nullptr ? peer->Window() : nullptr;
-}
-
-void GtkFormPeer::Changed(Change change) {
-  switch (change) {
-    case Change::Bounds:
-      if (!following_platform_) ApplyBounds();
-      break;
-    case Change::Visible:
-      if (form_.Visible()) {
-        Show();
-      } else {
-        gtk_widget_hide(window_);
-      }
-      break;
-    case Change::Text: gtk_window_set_title(GTK_WINDOW(window_), ToUtf8(form_.Caption()).c_str()); break;
-    case Change::Color:
-      gtk_widget_queue_draw(surface_.Layout());
-      ContentChanged();
-      break;
-    case Change::WindowState:
-      if (!following_platform_) ApplyWindowState();
-      break;
-    case Change::Cursor: ApplyCursor(); break;
-    case Change::Constraints: ApplyConstraints(); break;
-    case Change::Style:
-      ApplyStyle();
-      ApplyShape();
-      break;
-    case Change::Focus:
-      if (gtk_widget_get_visible(window_)) FocusControl(form_.FocusedControl());
-      break;
-    default: break;
-  }
 }
 
 void GtkFormPeer::ApplyBounds() {
@@ -75,12 +43,11 @@ void GtkFormPeer::ApplyBounds() {
   gtk_window_resize(GTK_WINDOW(window_), std::max(1, b.width), std::max(1, b.height));
 }
 
-void GtkFormPeer::ApplyStyle() {
+void GtkFormPeer::ApplyCaption() { gtk_window_set_title(GTK_WINDOW(window_), ToUtf8(form_.Caption()).c_str()); }
+
+void GtkFormPeer::ApplyStyle(bool own_entry) {
   GtkWindow* w = GTK_WINDOW(window_);
   gtk_window_set_keep_above(w, form_.StayOnTop());
-  // The main window carries the application's taskbar entry, an "app
-  // window" one of its own; every other window none.
-  const bool own_entry = Application::Instance().MainForm() == &form_ || form_.AppWindow();
   gtk_window_set_skip_taskbar_hint(w, !own_entry);
   gtk_window_set_skip_pager_hint(w, !own_entry);
   // A window that floats above everything without a taskbar entry (the close
@@ -144,20 +111,17 @@ void GtkFormPeer::ApplyCursor() {
   gdk_display_flush(gdk_window_get_display(gw));
 }
 
-void GtkFormPeer::Show() {
-  ApplyStyle();
-  // The first realize cuts the shape itself (OnRealize): cutting it again
-  // would render the whole window once more before its first frame.
-  const bool realized = gtk_widget_get_realized(window_);
+void GtkFormPeer::ShowWindow() {
+  // The first realize cuts the shape itself (OnRealize); a window realized
+  // before had its shape cut with the colour key just now.
   gtk_widget_realize(window_);
-  if (realized) ApplyShape();
-  ApplyBounds();
   gtk_window_present(GTK_WINDOW(window_));
   if (form_.GetWindowState() != WindowState::Normal) ApplyWindowState();
-  FocusControl(form_.FocusedControl());
 }
 
-void GtkFormPeer::ContentChanged() {
+void GtkFormPeer::RepaintWindow() { gtk_widget_queue_draw(surface_.Layout()); }
+
+void GtkFormPeer::QueueShapeUpdate() {
   if (!form_.TransparentColor() || shape_idle_ != 0 || !gtk_widget_get_realized(window_)) return;
   shape_idle_ = g_idle_add_full(
       G_PRIORITY_HIGH_IDLE,
@@ -181,7 +145,8 @@ void GtkFormPeer::ApplyShape() {
   }
   cairo_surface_t* image = cairo_image_surface_create(CAIRO_FORMAT_ARGB32, form_.Width(), form_.Height());
   cairo_t* cr = cairo_create(image);
-  RenderWindow(cr, form_, form_.TransparentColorValue());
+  CairoCanvas canvas(cr, false);
+  PaintWindowForShape(canvas, form_, form_.TransparentColorValue());
   cairo_destroy(cr);
   cairo_region_t* region = KeyedShape(image, form_.TransparentColorValue());
   cairo_surface_destroy(image);
@@ -224,12 +189,15 @@ void GtkFormPeer::BeginDrag(LResult hit) {
 gboolean GtkFormPeer::OnConfigure(GtkWidget*, GdkEventConfigure* event, gpointer self) {
   auto* peer = static_cast<GtkFormPeer*>(self);
   if (peer->bounds_after_unmaximize_) return FALSE;
-  // Moves and sizes made by the window manager (or a drag): the model follows.
-  peer->following_platform_ = true;
-  Application::Instance().HandleEvent([&] {
-    peer->form_.SetBoundsFromPlatform({event->x, event->y, event->width, event->height});
-  });
-  peer->following_platform_ = false;
+  // Moves and sizes made by the window manager (or a drag). A framed
+  // window's place is the manager's word alone, its synthetic events in
+  // screen coordinates: the server's own give the place in the frame,
+  // which GDK turns into a screen place as the frame is at that moment, and
+  // a frame being made again as the window is shown again stands at the
+  // screen's origin before the manager puts it in place.
+  const bool place_known = event->send_event || !InWindowManagerFrame(event->window);
+  peer->FollowPlatformBounds({place_known ? event->x : peer->form_.Left(), place_known ? event->y : peer->form_.Top(),
+                              event->width, event->height});
   if (peer->form_.TransparentColor() && (event->width != peer->shaped_width_ || event->height != peer->shaped_height_))
     peer->ApplyShape();
   return FALSE;
@@ -258,25 +226,20 @@ gboolean GtkFormPeer::OnWindowState(GtkWidget*, GdkEventWindowState* event, gpoi
           peer, nullptr);
     }
   }
-  // A hidden window keeps the state it had (a minimised window hidden to the
-  // tray is still minimised when it comes back).
-  if ((event->new_window_state & GDK_WINDOW_STATE_WITHDRAWN) != 0 || !peer->form_.Visible()) return FALSE;
+  if ((event->new_window_state & GDK_WINDOW_STATE_WITHDRAWN) != 0) return FALSE;
   if ((event->changed_mask & (GDK_WINDOW_STATE_ICONIFIED | GDK_WINDOW_STATE_MAXIMIZED)) == 0) return FALSE;
   WindowState state = WindowState::Normal;
   if ((event->new_window_state & GDK_WINDOW_STATE_ICONIFIED) != 0)
     state = WindowState::Minimized;
   else if ((event->new_window_state & GDK_WINDOW_STATE_MAXIMIZED) != 0)
     state = WindowState::Maximized;
-  peer->following_platform_ = true;
-  Application::Instance().HandleEvent([&] { peer->form_.SetWindowState(state); });
-  peer->following_platform_ = false;
+  peer->FollowPlatformState(state);
   return FALSE;
 }
 
 gboolean GtkFormPeer::OnDelete(GtkWidget*, GdkEvent*, gpointer self) {
   auto* peer = static_cast<GtkFormPeer*>(self);
-  // The window manager's close button or Alt+F4: the form's own close.
-  Application::Instance().HandleEvent([&] { peer->form_.Close(); });
+  peer->PlatformClose();
   return TRUE;
 }
 

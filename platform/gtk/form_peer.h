@@ -2,43 +2,45 @@
 // A form as an undecorated top-level GtkWindow holding its surface.
 #include <gtk/gtk.h>
 
-#include "toolkit/form.h"
+#include "toolkit/window_peers.h"
 #include "platform/gtk/surface.h"
 
 namespace quorvel::tk::gtk {
 
-class GtkFormPeer : public tk::FormPeer, public SurfaceHolder {
+class GtkFormPeer : public NativeFormPeer {
  public:
   explicit GtkFormPeer(Form& form);
   ~GtkFormPeer() override;
 
-  void Changed(Change change) override;
   void BeginDrag(LResult hit) override;
   Surface& GetSurface() override { return surface_; }
-  void ContentChanged() override;
+  void QueueShapeUpdate() override;
 
   GtkWindow* Window() const { return GTK_WINDOW(window_); }
   // Cuts the colour key out of the window now (when it has one).
   void ApplyShape();
 
  private:
-  void Show();
-  void ApplyBounds();
-  void ApplyStyle();
-  void ApplyWindowState();
-  void ApplyConstraints();
-  void ApplyCursor();
+  void ApplyBounds() override;
+  void ApplyCaption() override;
+  void ApplyStyle(bool own_taskbar_entry) override;
+  void ApplyColourKey() override { ApplyShape(); }
+  void ApplyConstraints() override;
+  void ApplyWindowState() override;
+  void ApplyCursor() override;
+  void ShowWindow() override;
+  void HideWindow() override { gtk_widget_hide(window_); }
+  void RepaintWindow() override;
+  void FocusControl(const WinControl* control) override { gtk::FocusControl(control); }
   static gboolean OnConfigure(GtkWidget*, GdkEventConfigure* event, gpointer self);
   static gboolean OnWindowState(GtkWidget*, GdkEventWindowState* event, gpointer self);
   static gboolean OnDelete(GtkWidget*, GdkEvent*, gpointer self);
   static void OnRealize(GtkWidget*, gpointer self);
 
-  Form& form_;
   GtkWidget* window_;
   Surface surface_;
   guint shape_idle_ = 0;
   int shaped_width_ = -1, shaped_height_ = -1;
-  bool following_platform_ = false;  // the model is being told what the platform did
   // The form asked to leave the window manager's maximised state: the sizes
   // the manager reports until it has are its own, and the form's bounds are
   // given again once it has.

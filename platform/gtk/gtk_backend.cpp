@@ -10,8 +10,10 @@
 #include "toolkit/application.h"
 #include "toolkit/exception.h"
 #include "platform/gtk/event_filter.h"
+#include "platform/gtk/font_setup.h"
 #include "platform/gtk/form_peer.h"
 #include "platform/gtk/pictures.h"
+#include "platform/gtk/services/desktop_panels.h"
 #include "platform/gtk/services/linux_services.h"
 #include "platform/gtk/timer_peer.h"
 #include "platform/gtk/web_engine_loader.h"
@@ -37,6 +39,7 @@ void SetApplicationIcon() {
 }  // namespace
 
 GtkBackend::GtkBackend() {
+  AddFontFolders();
   InstallEventFilter();
   InstallCompactWidgetStyle();
   SetApplicationIcon();
@@ -47,25 +50,24 @@ GtkBackend::~GtkBackend() {
   gdk_event_handler_set([](GdkEvent* event, gpointer) { gtk_main_do_event(event); }, nullptr, nullptr);
 }
 
-std::unique_ptr<ControlPeer> GtkBackend::CreatePeer(Control& control) {
-  switch (control.Kind()) {
-    case ControlKind::Form: return std::make_unique<GtkFormPeer>(static_cast<Form&>(control));
-    case ControlKind::Panel: return std::make_unique<GtkPanelPeer>(static_cast<Panel&>(control));
-    case ControlKind::Image: return std::make_unique<ImagePeer>(static_cast<Image&>(control));
-    case ControlKind::Label: return std::make_unique<LabelPeer>(static_cast<Label&>(control));
-    case ControlKind::Edit: return std::make_unique<GtkEditPeer>(static_cast<Edit&>(control));
-    case ControlKind::Button: return std::make_unique<GtkButtonPeer>(static_cast<Button&>(control));
-    case ControlKind::Graphic: return std::make_unique<GraphicControlPeer>(static_cast<GraphicControl&>(control));
-    case ControlKind::WebView: return std::make_unique<GtkWebViewPeer>(static_cast<web::WebBrowser&>(control));
-  }
-  return nullptr;
+std::unique_ptr<ControlPeer> GtkBackend::CreateFormPeer(Form& form) { return std::make_unique<GtkFormPeer>(form); }
+std::unique_ptr<ControlPeer> GtkBackend::CreatePanelPeer(Panel& panel) { return std::make_unique<GtkPanelPeer>(panel); }
+std::unique_ptr<ControlPeer> GtkBackend::CreateLabelPeer(Label& label) { return std::make_unique<GtkLabelPeer>(label); }
+std::unique_ptr<ControlPeer> GtkBackend::CreateEditPeer(Edit& edit) { return std::make_unique<GtkEditPeer>(edit); }
+std::unique_ptr<ControlPeer> GtkBackend::CreateButtonPeer(Button& button) {
+  return std::make_unique<GtkButtonPeer>(button);
+}
+std::unique_ptr<ControlPeer> GtkBackend::CreateWebViewPeer(web::WebBrowser& browser) {
+  return std::make_unique<GtkWebViewPeer>(browser);
 }
 
 std::unique_ptr<TimerPeer> GtkBackend::CreateTimerPeer(Timer& timer) { return std::make_unique<GtkTimerPeer>(timer); }
 
 std::unique_ptr<TrayIconPeer> GtkBackend::CreateTrayIconPeer(TrayIcon& icon) { return MakeTrayIconPeer(icon); }
 
-Picture GtkBackend::LoadPicture(const std::string& asset_name) { return LoadAssetPicture(asset_name); }
+std::unique_ptr<HotKeyPeer> GtkBackend::CreateHotKeyPeer(HotKey& key) { return MakeHotKeyPeer(key); }
+
+Picture GtkBackend::DecodeAsset(const std::string& asset_name) { return LoadAssetPicture(asset_name); }
 
 void GtkBackend::RunMessageLoop() {
   if (quit_requested_) {
@@ -111,7 +113,7 @@ void GtkBackend::ExitProcess(int code) {
 
 short GtkBackend::GetKeyState(int vk) { return KeyState(vk); }
 
-bool GtkBackend::IsDialogMessage(WindowHandle dialog, Message& msg) { return DialogStep(dialog, msg); }
+bool GtkBackend::DialogStep(WindowHandle, Message&) { return gtk::DialogStep(); }
 
 void GtkBackend::ReleaseCapture() {
   TheMouseRouter().Forget(TheMouseRouter().Captured());
@@ -187,6 +189,8 @@ Rect GtkBackend::ScreenArea() {
   gdk_monitor_get_geometry(monitor, &r);
   return FromGdk(r);
 }
+
+bool GtkBackend::TaskbarAvailable() { return gtk::TaskbarAvailable(); }
 
 void GtkBackend::OutputDebugLine(std::u16string_view line) {
   std::string text = ToUtf8(line);

@@ -13,10 +13,16 @@ class GtkBackend : public Backend {
   GtkBackend();
   ~GtkBackend() override;
 
-  std::unique_ptr<ControlPeer> CreatePeer(Control& control) override;
+  std::unique_ptr<ControlPeer> CreateFormPeer(Form& form) override;
+  std::unique_ptr<ControlPeer> CreatePanelPeer(Panel& panel) override;
+  std::unique_ptr<ControlPeer> CreateLabelPeer(Label& label) override;
+  std::unique_ptr<ControlPeer> CreateEditPeer(Edit& edit) override;
+  std::unique_ptr<ControlPeer> CreateButtonPeer(Button& button) override;
+  std::unique_ptr<ControlPeer> CreateWebViewPeer(web::WebBrowser& browser) override;
   std::unique_ptr<TimerPeer> CreateTimerPeer(Timer& timer) override;
   std::unique_ptr<TrayIconPeer> CreateTrayIconPeer(TrayIcon& icon) override;
-  Picture LoadPicture(const std::string& asset_name) override;
+  std::unique_ptr<HotKeyPeer> CreateHotKeyPeer(HotKey& key) override;
+  Picture DecodeAsset(const std::string& asset_name) override;
 
   void RunMessageLoop() override;
   void QuitMessageLoop() override;
@@ -24,7 +30,7 @@ class GtkBackend : public Backend {
   [[noreturn]] void ExitProcess(int code) override;
 
   short GetKeyState(int vk) override;
-  bool IsDialogMessage(WindowHandle dialog, Message& msg) override;
+  bool DialogStep(WindowHandle dialog, Message& msg) override;
   void ReleaseCapture() override;
 
   int AskYesNo(Form* owner, std::u16string_view text, std::u16string_view caption) override;
@@ -33,6 +39,7 @@ class GtkBackend : public Backend {
 
   Rect WorkArea() override;
   Rect ScreenArea() override;
+  bool TaskbarAvailable() override;
   void OutputDebugLine(std::u16string_view line) override;
   std::int64_t NowSeconds() override;
 

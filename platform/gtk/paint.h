@@ -1,20 +1,27 @@
 #pragma once
-// Painting a surface's own content: its colour, then its windowless
-// children in creation order (later ones above earlier ones). Windowed
-// children draw themselves above all of it.
+// The canvas of a GTK paint: a cairo context whose user space is the
+// surface's.
 #include <cairo.h>
 
-#include "toolkit/control.h"
+#include "toolkit/painting.h"
 
 namespace quorvel::tk::gtk {
 
-// Paints `surface`'s content into `cr`, whose user space is the surface's.
-void PaintSurface(cairo_t* cr, WinControl& surface, bool on_screen);
+class CairoCanvas : public PaintCanvas {
+ public:
+  CairoCanvas(cairo_t* cr, bool on_screen) : cr_(cr), on_screen_(on_screen) {}
+  cairo_t* Context() const { return cr_; }
 
-// Renders the whole window of `form` as it shows: its content, its panels'
-// content recursively, and every other windowed child as an opaque box (web
-// views, edit boxes and buttons never show the colour key).
-void RenderWindow(cairo_t* cr, WinControl& form, Color key);
+  bool OnScreen() const override { return on_screen_; }
+  void Fill(const Rect& area, Color color) override;
+  void DrawPicture(const Picture& picture, const Rect& box, bool stretch) override;
+  void EnterControl(const Control& control, const Rect& clip) override;
+  void LeaveControl() override { cairo_restore(cr_); }
+
+ private:
+  cairo_t* cr_;
+  bool on_screen_;
+};
 
 void SetSourceColor(cairo_t* cr, Color c);
 

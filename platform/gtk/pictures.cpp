@@ -3,8 +3,6 @@
 #include <unistd.h>
 
 #include <climits>
-#include <mutex>
-#include <unordered_map>
 
 #include <gdk/gdk.h>
 #include <gdk-pixbuf/gdk-pixbuf.h>
@@ -25,11 +23,6 @@ class PixbufPicture : public PictureData {
   cairo_surface_t* surface_;
 };
 
-// The same file is often asked for more than once (a skin button's normal
-// and pressed pictures are one image): decode it once while it is in use.
-std::mutex g_cache_lock;
-std::unordered_map<std::string, std::weak_ptr<const PixbufPicture>> g_cache;
-
 }  // namespace
 
 std::string ExecutableDirectory() {
@@ -42,24 +35,18 @@ std::string ExecutableDirectory() {
 }
 
 std::vector<std::string> AssetDirectories() {
-  const std::string exe_dir = ExecutableDirectory();
-  std::vector<std::string> dirs{exe_dir + "/assets", exe_dir + "/../share/quorvel/assets"};
+  // Beside the program (the installed program's folder links to the
+  // artwork), then, in builds that run their tests in place, the source
+  // tree's, then the installed artwork.
+  std::vector<std::string> dirs{ExecutableDirectory() + "/assets"};
 #ifdef QUORVEL_SOURCE_ASSET_DIR
   dirs.emplace_back(QUORVEL_SOURCE_ASSET_DIR);
 #endif
+  dirs.emplace_back(QUORVEL_INSTALLED_ASSET_DIR);
   return dirs;
 }
 
 Picture LoadPictureFile(const std::string& path, const std::string& name) {
-  {
-    std::lock_guard guard(g_cache_lock);
-    if (auto it = g_cache.find(path); it != g_cache.end()) {
-      if (auto data = it->second.lock()) {
-        cairo_surface_t* s = data->Surface();
-        return Picture(name, cairo_image_surface_get_width(s), cairo_image_surface_get_height(s), data);
-      }
-    }
-  }
   GError* error = nullptr;
   GdkPixbuf* pixbuf = gdk_pixbuf_new_from_file(path.c_str(), &error);
   if (pixbuf == nullptr) {
@@ -74,17 +61,10 @@ Picture LoadPictureFile(const std::string& path, const std::string& name) {
     throw Exception("cannot load picture " + name + ": out of memory");
   }
   auto data = std::make_shared<const PixbufPicture>(surface);
-  {
-    std::lock_guard guard(g_cache_lock);
-    g_cache[path] = data;
-  }
   return Picture(name, cairo_image_surface_get_width(surface), cairo_image_surface_get_height(surface), data);
 }
 
 Picture LoadAssetPicture(const std::string& asset_name) {
-  // Asset names are plain file names; anything else is not artwork.
-  if (asset_name.empty() || asset_name.find('/') != std::string::npos || asset_name.find('\\') != std::string::npos)
-    throw Exception("not an artwork name: " + asset_name);
   for (const std::string& dir : AssetDirectories()) {
     const std::string path = dir + "/" + asset_name;
     if (access(path.c_str(), R_OK) == 0) return LoadPictureFile(path, asset_name);

@@ -15,14 +15,15 @@ namespace quorvel::tk::gtk {
 std::string ExecutableDirectory();
 
 // Where artwork is looked for, in order: "assets" beside the executable,
-// "../share/quorvel/assets" relative to it, then the source tree's assets.
+// the source tree's assets (only in builds that run their tests in place),
+// then the installed artwork folder of the install layout.
 std::vector<std::string> AssetDirectories();
 
 // Decodes a PNG (alpha kept) or JPEG file; throws tk::Exception when it
 // cannot be read or decoded.
 Picture LoadPictureFile(const std::string& path, const std::string& name);
-// Finds `asset_name` in AssetDirectories() and decodes it; throws
-// tk::Exception when it is missing or broken.
+// Finds `asset_name` (a plain file name) in AssetDirectories() and decodes
+// it; throws tk::Exception when it is missing or broken.
 Picture LoadAssetPicture(const std::string& asset_name);
 
 // The decoded pixels of a picture, or nullptr for an empty one.

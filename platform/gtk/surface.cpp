@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cmath>
 
+#include "platform/gtk/event_filter.h"
 #include "platform/gtk/paint.h"
 #include "platform/gtk/widget_handles.h"
 #include "toolkit/mouse_routing.h"
@@ -60,7 +61,12 @@ bool Surface::OwnWindow(GdkWindow* window) const {
 
 gboolean Surface::OnDraw(GtkWidget*, cairo_t* cr, gpointer self) {
   auto* surface = static_cast<Surface*>(self);
-  PaintSurface(cr, surface->control_, true);
+  WinControl& owner = surface->control_;
+  GdkRectangle clip;
+  const Rect damage = gdk_cairo_get_clip_rectangle(cr, &clip) ? Rect{clip.x, clip.y, clip.width, clip.height}
+                                                              : Rect{0, 0, owner.Width(), owner.Height()};
+  CairoCanvas canvas(cr, true);
+  PaintSurface(canvas, owner, damage);
   return FALSE;  // the windowed children draw above
 }
 
@@ -70,14 +76,10 @@ gboolean Surface::OnButtonPress(GtkWidget*, GdkEventButton* event, gpointer self
   if (!surface->OwnWindow(event->window) || !ButtonOf(event->button, button)) return FALSE;
   if (event->type == GDK_3BUTTON_PRESS) return TRUE;
   // GDK reports a double click as a second press followed by a double
-  // press; the layer sees a press and then a double click, as elsewhere.
-  if (event->type == GDK_BUTTON_PRESS) {
-    if (GdkEvent* next = gdk_event_peek()) {
-      const bool doubled = next->type == GDK_2BUTTON_PRESS && next->button.button == event->button;
-      gdk_event_free(next);
-      if (doubled) return TRUE;
-    }
-  }
+  // press; the layer sees a press and then a double click, as elsewhere:
+  // the second press is left out (also where the double press waits
+  // behind the second press's release, as after a fast click).
+  if (CompletesDoubleClick(*event)) return TRUE;
   ShiftState shift = ShiftFromModifiers(event->state);
   if (button == MouseButton::Left) shift.left = true;
   if (button == MouseButton::Right) shift.right = true;
@@ -114,25 +116,16 @@ gboolean Surface::OnLeave(GtkWidget*, GdkEventCrossing* event, gpointer self) {
 }
 
 void FocusControl(const Control* control) {
-  auto* focusable = control != nullptr ? dynamic_cast<Focusable*>(control->Peer()) : nullptr;
-  if (focusable != nullptr) gtk_widget_grab_focus(focusable->FocusTarget());
+  if (auto* focusable = PeerOf<Focusable>(control)) gtk_widget_grab_focus(focusable->FocusTarget());
 }
 
-Surface* SurfaceOf(const Control& control) {
-  WinControl* parent = control.Parent();
-  if (parent == nullptr) return nullptr;
-  auto* holder = dynamic_cast<SurfaceHolder*>(parent->Peer());
-  return holder != nullptr ? &holder->GetSurface() : nullptr;
-}
-
-void ContentChanged(const Control& control) {
-  const Control* top = &control;
-  while (top->Parent() != nullptr) top = top->Parent();
-  if (auto* holder = dynamic_cast<SurfaceHolder*>(top->Peer())) holder->ContentChanged();
-}
+namespace {
+// Every surface of this platform is one of its own.
+Surface* ParentSurface(const Control& control) { return static_cast<Surface*>(SurfaceOf(control)); }
+}  // namespace
 
 void PlaceOnParent(const Control& control, GtkWidget* widget) {
-  Surface* surface = SurfaceOf(control);
+  Surface* surface = ParentSurface(control);
   if (surface == nullptr) return;
   gtk_layout_put(GTK_LAYOUT(surface->Layout()), widget, control.Left(), control.Top());
   gtk_widget_set_size_request(widget, std::max(0, control.Width()), std::max(0, control.Height()));
@@ -140,7 +133,7 @@ void PlaceOnParent(const Control& control, GtkWidget* widget) {
 }
 
 void FollowBounds(const Control& control, GtkWidget* widget) {
-  Surface* surface = SurfaceOf(control);
+  Surface* surface = ParentSurface(control);
   if (surface == nullptr) return;
   gtk_layout_move(GTK_LAYOUT(surface->Layout()), widget, control.Left(), control.Top());
   gtk_widget_set_size_request(widget, std::max(0, control.Width()), std::max(0, control.Height()));

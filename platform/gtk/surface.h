@@ -6,21 +6,25 @@
 // mouse on it to the shared mouse routing.
 #include <gtk/gtk.h>
 
-#include "toolkit/control.h"
+#include "toolkit/painting.h"
 
 namespace quorvel::tk::gtk {
 
-class Surface {
+class Surface : public DrawingSurface {
  public:
   explicit Surface(WinControl& control);
-  ~Surface();
+  ~Surface() override;
   Surface(const Surface&) = delete;
   Surface& operator=(const Surface&) = delete;
 
   GtkWidget* Layout() const { return layout_; }
   WinControl& Owner() const { return control_; }
-  // Repaints `r` (this surface's coordinates).
-  void QueueRepaint(const Rect& r);
+  void QueueRepaint(const Rect& r) override;
+  // GTK paints only in its frame cycle.
+  bool RepaintNow(const Rect& r) override {
+    QueueRepaint(r);
+    return false;
+  }
 
  private:
   static gboolean OnDraw(GtkWidget*, cairo_t* cr, gpointer self);
@@ -34,15 +38,6 @@ class Surface {
   GtkWidget* layout_;
 };
 
-// What the peers of forms and panels offer the controls on them.
-class SurfaceHolder {
- public:
-  virtual ~SurfaceHolder() = default;
-  virtual Surface& GetSurface() = 0;
-  // Something drawn on the surface changed (the colour-key shape follows).
-  virtual void ContentChanged() {}
-};
-
 // Peers whose widget can take the keyboard focus.
 class Focusable {
  public:
@@ -51,11 +46,6 @@ class Focusable {
 };
 // Gives `control`'s widget the keyboard focus within its window.
 void FocusControl(const Control* control);
-
-// The surface a control lies on (its parent's), or nullptr.
-Surface* SurfaceOf(const Control& control);
-// Tells the form a control lies in that drawn content changed.
-void ContentChanged(const Control& control);
 
 // Places a windowed control's widget on its parent's surface at the
 // control's bounds; FollowBounds moves and sizes it after a change.

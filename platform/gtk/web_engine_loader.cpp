@@ -27,8 +27,8 @@ struct LoaderState {
   std::vector<EngineWaiter*> waiters;  // in the order they asked
   guint open_source = 0;               // the timer that opens it for views never shown
   int frame_waits = 0;                 // timer periods spent waiting for a frame
-  // The module is opened on a thread of its own (linking WebKit takes
-  // about 90 ms), and the views are told on this one.
+  // The module is opened on a thread of its own (linking WebKit is the
+  // longest step of the start-up), and the views are told on this one.
   std::thread opener;
   const engine::Module* opened_module = nullptr;  // the opener's result, read once it is joined
 

@@ -5,6 +5,7 @@
 #include "common/ansi_text.h"
 #include "toolkit/backend.h"
 #include "toolkit/form.h"
+#include "toolkit/address_kind.h"
 #include "toolkit/navigation_error_page.h"
 #include "platform/gtk/widget_handles.h"
 
@@ -20,53 +21,46 @@ class NoAccelerators : public web::InPlaceActiveObject {
 
 class PageWindow : public web::HtmlWindow {
  public:
-  explicit PageWindow(GtkWebViewPeer::Token token) : token_(std::move(token)) {}
+  explicit PageWindow(GtkWebViewPeer::Ref peer) : peer_(std::move(peer)) {}
   void ExecScript(std::u16string_view code, std::u16string_view) override {
-    if (*token_ != nullptr) (*token_)->RunScript(ToUtf8(code));
+    if (peer_) peer_->RunScript(ToUtf8(code));
   }
 
  private:
-  GtkWebViewPeer::Token token_;
+  GtkWebViewPeer::Ref peer_;
 };
 
 class PageDocument : public web::HtmlDocument {
  public:
-  explicit PageDocument(GtkWebViewPeer::Token token) : token_(std::move(token)) {}
+  explicit PageDocument(GtkWebViewPeer::Ref peer) : peer_(std::move(peer)) {}
   std::shared_ptr<web::HtmlWindow> ParentWindow() override {
-    if (*token_ == nullptr) return nullptr;
-    return std::make_shared<PageWindow>(token_);
+    if (!peer_) return nullptr;
+    return std::make_shared<PageWindow>(peer_);
   }
   // The page lives in another process and cannot be asked synchronously; a
   // loaded HTML document has a body, and the script below checks it anyway.
-  bool HasBodyStyle() override { return *token_ != nullptr; }
+  bool HasBodyStyle() override { return static_cast<bool>(peer_); }
   void ClearBodyBorderWidth() override {
-    if (*token_ != nullptr)
-      (*token_)->RunScript("if (document.body && document.body.style) document.body.style.borderWidth = '';");
+    if (peer_) peer_->RunScript("if (document.body && document.body.style) document.body.style.borderWidth = '';");
   }
-  std::u16string Title() override { return *token_ != nullptr ? (*token_)->Title() : std::u16string(); }
+  std::u16string Title() override { return peer_ ? peer_->Title() : std::u16string(); }
 
  private:
-  GtkWebViewPeer::Token token_;
+  GtkWebViewPeer::Ref peer_;
 };
 
 class LoadedDocument : public web::Document {
  public:
-  LoadedDocument(GtkWebViewPeer::Token token, bool html) : token_(std::move(token)), html_(html) {}
+  LoadedDocument(GtkWebViewPeer::Ref peer, bool html) : peer_(std::move(peer)), html_(html) {}
   std::shared_ptr<web::HtmlDocument> AsHtml() override {
     if (!html_) return nullptr;
-    return std::make_shared<PageDocument>(token_);
+    return std::make_shared<PageDocument>(peer_);
   }
 
  private:
-  GtkWebViewPeer::Token token_;
+  GtkWebViewPeer::Ref peer_;
   bool html_;
 };
-
-Form* FormOf(Control& control) {
-  Control* top = &control;
-  while (top->Parent() != nullptr) top = top->Parent();
-  return dynamic_cast<Form*>(top);
-}
 
 web::NavigationFailure NavigationFailureOf(engine::LoadFailure failure) {
   switch (failure) {
@@ -81,7 +75,7 @@ web::NavigationFailure NavigationFailureOf(engine::LoadFailure failure) {
 }  // namespace
 
 GtkWebViewPeer::GtkWebViewPeer(web::WebBrowser& browser)
-    : browser_(browser), host_(gtk_layout_new(nullptr, nullptr)), token_(std::make_shared<GtkWebViewPeer*>(this)) {
+    : browser_(browser), host_(gtk_layout_new(nullptr, nullptr)), policy_(browser) {
   g_object_ref_sink(host_);
   TagWidget(host_, browser.Handle());
   g_signal_connect(host_, "draw", G_CALLBACK(OnHostDraw), this);
@@ -90,7 +84,8 @@ GtkWebViewPeer::GtkWebViewPeer(web::WebBrowser& browser)
 }
 
 GtkWebViewPeer::~GtkWebViewPeer() {
-  *token_ = nullptr;
+  alive_.End();
+  policy_.Detach();
   StopWaitingForEngine(*this);
   g_signal_handlers_disconnect_by_data(host_, this);
   view_.reset();
@@ -117,16 +112,7 @@ void GtkWebViewPeer::EngineReady(const engine::Module* module) {
   gtk_layout_put(GTK_LAYOUT(host_), widget, 0, 0);
   gtk_widget_show(widget);
   FitView();
-  // What the windows asked for meanwhile, in their order, as if asked now.
-  std::vector<Pending> pending = std::move(pending_);
-  pending_.clear();
-  for (const Pending& p : pending) {
-    switch (p.kind) {
-      case Pending::Kind::Navigate: view_->Navigate(p.url); break;
-      case Pending::Kind::Stop: view_->Stop(); break;
-      case Pending::Kind::Refresh: view_->Refresh(); break;
-    }
-  }
+  policy_.Attach(*this);
 }
 
 void GtkWebViewPeer::FitView() {
@@ -145,44 +131,21 @@ void GtkWebViewPeer::Changed(Change change) {
   }
 }
 
-void GtkWebViewPeer::Navigate(std::u16string_view url) {
-  const std::string text = ToUtf8(url);
-  if (text.empty()) return;
-  if (view_)
-    view_->Navigate(text);
-  else
-    pending_.push_back({Pending::Kind::Navigate, text});
-}
-
-void GtkWebViewPeer::Stop() {
-  if (view_)
-    view_->Stop();
-  else
-    pending_.push_back({Pending::Kind::Stop, {}});
-}
-
-void GtkWebViewPeer::Refresh() {
-  if (view_)
-    view_->Refresh();
-  else
-    pending_.push_back({Pending::Kind::Refresh, {}});
-}
+void GtkWebViewPeer::Navigate(std::u16string_view url) { policy_.Navigate(url); }
+void GtkWebViewPeer::Stop() { policy_.Stop(); }
+void GtkWebViewPeer::Refresh() { policy_.Refresh(); }
 
 std::shared_ptr<web::Document> GtkWebViewPeer::GetDocument() {
   if (!view_ || !view_->HasDocument()) return nullptr;
-  return std::make_shared<LoadedDocument>(token_, view_->IsHtmlDocument());
+  return std::make_shared<LoadedDocument>(alive_.ref(), view_->IsHtmlDocument());
 }
 
 std::shared_ptr<web::InPlaceActiveObject> GtkWebViewPeer::GetApplication() {
   return std::make_shared<NoAccelerators>();
 }
 
-std::u16string GtkWebViewPeer::LocationURL() { return view_ ? FromUtf8(view_->LocationURL()) : std::u16string(); }
-
-bool GtkWebViewPeer::Busy() {
-  if (view_) return view_->Busy();
-  return std::any_of(pending_.begin(), pending_.end(), [](const Pending& p) { return p.kind != Pending::Kind::Stop; });
-}
+std::u16string GtkWebViewPeer::LocationURL() { return policy_.LocationURL(); }
+bool GtkWebViewPeer::Busy() { return policy_.Busy(); }
 
 GtkWidget* GtkWebViewPeer::FocusTarget() { return view_ ? view_->Widget() : host_; }
 
@@ -194,24 +157,48 @@ void GtkWebViewPeer::RunScript(const std::string& script) {
 
 std::u16string GtkWebViewPeer::Title() const { return view_ ? FromUtf8(view_->Title()) : std::u16string(); }
 
+// --- the engine view's events, to the policy ---
+
+bool GtkWebViewPeer::AllowNavigation(const std::string& url) {
+  return policy_.AllowNavigation(FromUtf8(url), PageFrame());
+}
+
+void GtkWebViewPeer::NewWindow(const std::string& url) { policy_.NewWindow(FromUtf8(url)); }
+
+void GtkWebViewPeer::LoadFailed(const std::string& url, engine::LoadFailure failure) {
+  policy_.PageFailed(FromUtf8(url), NavigationFailureOf(failure));
+}
+
 void GtkWebViewPeer::NavigateComplete(const std::string& url) {
-  browser_.FireNavigateComplete2(EngineWidget(), FromUtf8(url));
+  policy_.NavigateComplete(EngineWidget(), true, FromUtf8(url));
 }
 
 void GtkWebViewPeer::DocumentComplete(const std::string& url) {
-  const Token keep = token_;  // the handler may end this peer
-  browser_.FireDocumentComplete(EngineWidget(), FromUtf8(url));
-  if (*keep == nullptr) return;
+  const Ref alive = alive_.ref();  // the handler may end this peer
+  policy_.DocumentComplete(EngineWidget(), true, FromUtf8(url));
+  if (!alive) return;
   // The windows make the web view their focused control when its page is
   // done; the keyboard goes to the page then.
   if (Form* form = FormOf(browser_); form != nullptr && form->FocusedControl() == &browser_ && form->Visible())
     gtk_widget_grab_focus(EngineWidget());
 }
 
-std::string GtkWebViewPeer::ErrorPage(const std::string& url, engine::LoadFailure failure) {
-  return web::NavigationErrorPage(FromUtf8(url), NavigationFailureOf(failure));
-}
+std::string GtkWebViewPeer::PageSchemes() { return web::PageSchemeAlternation(); }
 
 void GtkWebViewPeer::DebugLine(const std::string& line) { CurrentBackend().OutputDebugLine(FromUtf8(line)); }
+
+// --- the policy's decisions, on the engine view ---
+
+void GtkWebViewPeer::Load(std::u16string_view url) { view_->Navigate(ToUtf8(url)); }
+void GtkWebViewPeer::StopLoading() { view_->Stop(); }
+void GtkWebViewPeer::Reload() { view_->Refresh(); }
+void GtkWebViewPeer::ShowErrorPage(std::u16string_view, const std::string& html) { view_->ShowErrorPage(html); }
+std::u16string GtkWebViewPeer::ShownAddress() { return FromUtf8(view_->LocationURL()); }
+bool GtkWebViewPeer::Loading() { return view_->Busy(); }
+
+web::FrameHold GtkWebViewPeer::PageFrame() {
+  // The view's widget lives as long as the peer; the windows never follow it.
+  return web::FrameHold(std::shared_ptr<void>(), EngineWidget());
+}
 
 }  // namespace quorvel::tk::gtk

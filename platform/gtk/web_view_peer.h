@@ -5,23 +5,29 @@
 // is inside the web view, one addressed to the host itself is not.
 //
 // The engine (WebKit, in a module of its own) is opened only after the
-// first window has painted. Until then the peer keeps what the windows ask
-// of it, in order, and replays it on the engine view as soon as there is
-// one; it has no document, and is busy while a navigation waits.
+// first window has painted; until then it has no document. The navigation
+// rules, those for calls made before the engine exists among them, are the
+// toolkit's policy: the peer hands it the engine view's events and carries
+// out its decisions on the view.
 #include <memory>
 #include <string>
-#include <vector>
 
 #include <gtk/gtk.h>
 
 #include "platform/gtk/surface.h"
 #include "platform/gtk/web_engine_loader.h"
 #include "platform/gtk/web_engine_module.h"
+#include "toolkit/life_token.h"
+#include "toolkit/navigation_policy.h"
 #include "toolkit/web_browser.h"
 
 namespace quorvel::tk::gtk {
 
-class GtkWebViewPeer : public web::WebViewPeer, public Focusable, private engine::ViewHost, private EngineWaiter {
+class GtkWebViewPeer : public web::WebViewPeer,
+                       public Focusable,
+                       private engine::ViewHost,
+                       private EngineWaiter,
+                       private web::NavigationEngine {
  public:
   explicit GtkWebViewPeer(web::WebBrowser& browser);
   ~GtkWebViewPeer() override;
@@ -45,30 +51,37 @@ class GtkWebViewPeer : public web::WebViewPeer, public Focusable, private engine
   std::u16string Title() const;
 
   // What a document holds on to: null once the peer is gone.
-  using Token = std::shared_ptr<GtkWebViewPeer*>;
+  using Ref = LifeToken<GtkWebViewPeer>::Ref;
 
  private:
-  // A call made before the engine existed.
-  struct Pending {
-    enum class Kind { Navigate, Stop, Refresh } kind;
-    std::string url;
-  };
-
   void EngineReady(const engine::Module* module) override;
   bool AwaitingFrame() const override { return gtk_widget_get_mapped(host_) && !drawn_; }
+  // --- engine::ViewHost ---
+  bool AllowNavigation(const std::string& url) override;
+  void NewWindow(const std::string& url) override;
+  void LoadFailed(const std::string& url, engine::LoadFailure failure) override;
   void NavigateComplete(const std::string& url) override;
   void DocumentComplete(const std::string& url) override;
-  std::string ErrorPage(const std::string& url, engine::LoadFailure failure) override;
+  std::string PageSchemes() override;
   void DebugLine(const std::string& line) override;
+  // --- web::NavigationEngine ---
+  void Load(std::u16string_view url) override;
+  void StopLoading() override;
+  void Reload() override;
+  void ShowErrorPage(std::u16string_view failed_url, const std::string& html) override;
+  std::u16string ShownAddress() override;
+  bool Loading() override;
+  web::FrameHold PageFrame() override;
+
   void FitView();
   static gboolean OnHostDraw(GtkWidget*, cairo_t* cr, gpointer self);
 
   web::WebBrowser& browser_;
   GtkWidget* host_;
   std::unique_ptr<engine::View> view_;
-  std::vector<Pending> pending_;
-  Token token_;
+  web::NavigationPolicy policy_;
   bool drawn_ = false;  // the host has painted at least once
+  LifeToken<GtkWebViewPeer> alive_{this};
 };
 
 }  // namespace quorvel::tk::gtk

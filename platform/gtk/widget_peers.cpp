@@ -29,27 +29,11 @@ void InstallCompactWidgetStyle() {
 
 // ---- Panel ---------------------------------------------------------------------
 
-GtkPanelPeer::GtkPanelPeer(Panel& panel) : panel_(panel), surface_(panel) { PlaceOnParent(panel, surface_.Layout()); }
+GtkPanelPeer::GtkPanelPeer(Panel& panel) : NativePanelPeer(panel), surface_(panel) {
+  PlaceOnParent(panel, surface_.Layout());
+}
 
 GtkPanelPeer::~GtkPanelPeer() = default;
-
-void GtkPanelPeer::Changed(Change change) {
-  switch (change) {
-    case Change::Bounds:
-      FollowBounds(panel_, surface_.Layout());
-      gtk::ContentChanged(panel_);
-      break;
-    case Change::Visible:
-      gtk_widget_set_visible(surface_.Layout(), panel_.Visible());
-      gtk::ContentChanged(panel_);
-      break;
-    case Change::Color:
-      gtk_widget_queue_draw(surface_.Layout());
-      gtk::ContentChanged(panel_);
-      break;
-    default: break;
-  }
-}
 
 // ---- Edit ------------------------------------------------------------------------
 

@@ -4,20 +4,23 @@
 #include <gtk/gtk.h>
 
 #include "toolkit/controls.h"
+#include "toolkit/window_peers.h"
 #include "platform/gtk/surface.h"
 
 namespace quorvel::tk::gtk {
 
-class GtkPanelPeer : public ControlPeer, public SurfaceHolder, public Focusable {
+class GtkPanelPeer : public NativePanelPeer, public Focusable {
  public:
   explicit GtkPanelPeer(Panel& panel);
   ~GtkPanelPeer() override;
-  void Changed(Change change) override;
   Surface& GetSurface() override { return surface_; }
   GtkWidget* FocusTarget() override { return surface_.Layout(); }
 
  private:
-  Panel& panel_;
+  void ApplyBounds() override { FollowBounds(panel_, surface_.Layout()); }
+  void ApplyVisible() override { gtk_widget_set_visible(surface_.Layout(), panel_.Visible()); }
+  void RepaintWindow() override { gtk_widget_queue_draw(surface_.Layout()); }
+
   Surface surface_;
 };
 

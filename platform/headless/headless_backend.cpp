@@ -17,37 +17,13 @@ namespace quorvel::tk::headless {
 
 // ---- peers -------------------------------------------------------------------
 
-class HeadlessBackend::FormPeerImpl : public FormPeer {
+class HeadlessBackend::HeadlessTimerPeer : public TimerPeer {
  public:
-  FormPeerImpl(HeadlessBackend& backend, Form& form) : backend_(backend), form_(form) {}
-  void BeginDrag(LResult hit) override { backend_.drags_[&form_].push_back(hit); }
-
- private:
-  HeadlessBackend& backend_;
-  Form& form_;
-};
-
-class HeadlessBackend::GraphicPeerImpl : public GraphicPeer {
- public:
-  GraphicPeerImpl(HeadlessBackend& backend, GraphicControl& control) : backend_(backend), control_(control) {}
-  void StretchDraw(const Rect& rect, const Picture& picture) override {
-    backend_.drawings_[&control_] = {picture.Name(), rect};
-  }
-  // A repaint follows at once: nothing else would run in between.
-  void Invalidate() override { backend_.Repaint(control_); }
-
- private:
-  HeadlessBackend& backend_;
-  GraphicControl& control_;
-};
-
-class HeadlessBackend::TimerPeerImpl : public TimerPeer {
- public:
-  TimerPeerImpl(HeadlessBackend& backend, Timer& timer) : backend_(backend), timer_(timer) {
+  HeadlessTimerPeer(HeadlessBackend& backend, Timer& timer) : backend_(backend), timer_(timer) {
     backend_.timers_.push_back(this);
     Changed();
   }
-  ~TimerPeerImpl() override {
+  ~HeadlessTimerPeer() override {
     auto& list = backend_.timers_;
     list.erase(std::remove(list.begin(), list.end(), this), list.end());
   }
@@ -60,12 +36,12 @@ class HeadlessBackend::TimerPeerImpl : public TimerPeer {
   Timer& timer_;
 };
 
-class HeadlessBackend::TrayPeerImpl : public TrayIconPeer {
+class HeadlessBackend::HeadlessTrayIconPeer : public TrayIconPeer {
  public:
-  TrayPeerImpl(HeadlessBackend& backend, TrayIcon& icon) : backend_(backend), icon_(icon) {
+  HeadlessTrayIconPeer(HeadlessBackend& backend, TrayIcon& icon) : backend_(backend), icon_(icon) {
     backend_.trays_.push_back(this);
   }
-  ~TrayPeerImpl() override {
+  ~HeadlessTrayIconPeer() override {
     auto& list = backend_.trays_;
     list.erase(std::remove(list.begin(), list.end(), this), list.end());
   }
@@ -81,39 +57,89 @@ class HeadlessBackend::TrayPeerImpl : public TrayIconPeer {
   TrayIcon& icon_;
 };
 
+class HeadlessBackend::HeadlessHotKeyPeer : public HotKeyPeer {
+ public:
+  HeadlessHotKeyPeer(HeadlessBackend& backend, HotKey& key) : backend_(backend), key_(key) {
+    backend_.hot_keys_.push_back(this);
+  }
+  ~HeadlessHotKeyPeer() override {
+    auto& list = backend_.hot_keys_;
+    list.erase(std::remove(list.begin(), list.end(), this), list.end());
+  }
+  bool Take() override { return taken_ = backend_.desktop_keys_available; }
+  void Give() override { taken_ = false; }
+  bool Taken() const { return taken_; }
+  HotKey& key() { return key_; }
+  const HotKey& key() const { return key_; }
+
+ private:
+  HeadlessBackend& backend_;
+  HotKey& key_;
+  bool taken_ = false;
+};
+
 // ---- backend -----------------------------------------------------------------
 
 HeadlessBackend::HeadlessBackend() = default;
 HeadlessBackend::~HeadlessBackend() = default;
 
-std::unique_ptr<ControlPeer> HeadlessBackend::CreatePeer(Control& control) {
-  switch (control.Kind()) {
-    case ControlKind::Form: return std::make_unique<FormPeerImpl>(*this, static_cast<Form&>(control));
-    case ControlKind::Graphic: return std::make_unique<GraphicPeerImpl>(*this, static_cast<GraphicControl&>(control));
-    case ControlKind::WebView: return std::make_unique<HeadlessWebView>(static_cast<web::WebBrowser&>(control));
-    default: return nullptr;  // the model holds everything these show
-  }
+std::unique_ptr<ControlPeer> HeadlessBackend::CreateFormPeer(Form& form) {
+  return std::make_unique<HeadlessFormPeer>(form, windows_[&form], drawings_);
+}
+std::unique_ptr<ControlPeer> HeadlessBackend::CreatePanelPeer(Panel& panel) {
+  return std::make_unique<HeadlessPanelPeer>(panel, drawings_);
+}
+std::unique_ptr<ControlPeer> HeadlessBackend::CreateLabelPeer(Label& label) {
+  return std::make_unique<HeadlessLabelPeer>(label);
+}
+std::unique_ptr<ControlPeer> HeadlessBackend::CreateWebViewPeer(web::WebBrowser& browser) {
+  return std::make_unique<HeadlessWebView>(browser);
 }
 
 std::unique_ptr<TimerPeer> HeadlessBackend::CreateTimerPeer(Timer& timer) {
-  return std::make_unique<TimerPeerImpl>(*this, timer);
+  return std::make_unique<HeadlessTimerPeer>(*this, timer);
 }
 
 std::unique_ptr<TrayIconPeer> HeadlessBackend::CreateTrayIconPeer(TrayIcon& icon) {
-  return std::make_unique<TrayPeerImpl>(*this, icon);
+  return std::make_unique<HeadlessTrayIconPeer>(*this, icon);
 }
 
-Picture HeadlessBackend::LoadPicture(const std::string& asset_name) {
+std::unique_ptr<HotKeyPeer> HeadlessBackend::CreateHotKeyPeer(HotKey& key) {
+  return std::make_unique<HeadlessHotKeyPeer>(*this, key);
+}
+
+bool HeadlessBackend::PressDesktopKey(std::uintptr_t vk) {
+  for (HeadlessHotKeyPeer* peer : std::vector<HeadlessHotKeyPeer*>(hot_keys_)) {
+    if (peer->Taken() && peer->key().VirtualKey() == vk) {
+      RunGuarded([&] { peer->key().Pressed(); });
+      return true;
+    }
+  }
+  return false;
+}
+
+bool HeadlessBackend::DesktopKeyHeld(std::uintptr_t vk) const {
+  for (const HeadlessHotKeyPeer* peer : hot_keys_)
+    if (peer->Taken() && peer->key().VirtualKey() == vk) return true;
+  return false;
+}
+
+namespace {
+// Only the size is read; the pixels stay in the file.
+class SizeOnly : public PictureData {};
+}  // namespace
+
+Picture HeadlessBackend::DecodeAsset(const std::string& asset_name) {
   if (before_picture_load) before_picture_load(asset_name);
   const auto size = ReadPictureSize(std::string(QUORVEL_ASSET_DIR) + "/" + asset_name);
   if (!size) throw Exception("cannot load picture " + asset_name);
-  return Picture(asset_name, size->width, size->height, nullptr);
+  return Picture(asset_name, size->width, size->height, std::make_shared<const SizeOnly>());
 }
 
 void HeadlessBackend::SetTrayHostAvailable(bool available) {
   if (available == tray_host_available_) return;
   tray_host_available_ = available;
-  for (TrayPeerImpl* tray : std::vector<TrayPeerImpl*>(trays_)) {
+  for (HeadlessTrayIconPeer* tray : std::vector<HeadlessTrayIconPeer*>(trays_)) {
     RunGuarded([&] { tray->icon().HostChanged(); });
   }
 }
@@ -140,13 +166,13 @@ short HeadlessBackend::GetKeyState(int vk) {
   return down ? static_cast<short>(-128) : 0;
 }
 
-bool HeadlessBackend::IsDialogMessage(WindowHandle dialog, Message& msg) {
-  if (msg.hwnd != dialog && !WindowRegistry::IsChild(dialog, msg.hwnd)) return false;
+bool HeadlessBackend::DialogStep(WindowHandle, Message& msg) {
   // The dialog step dispatches what it takes: to the page, when the key is
   // meant for a window inside a web view.
   for (WindowHandle h = msg.hwnd; h != 0; h = WindowRegistry::ParentOf(h)) {
     if (auto* view = dynamic_cast<web::WebBrowser*>(WindowRegistry::Find(h))) {
-      WebView(*view).keys_received.push_back(msg.wParam);
+      // A test may give a view an engine of its own, which records nothing.
+      if (auto* headless = dynamic_cast<HeadlessWebView*>(view->Peer())) headless->keys_received.push_back(msg.wParam);
       break;
     }
   }
@@ -196,8 +222,8 @@ void HeadlessBackend::Pump() {
 void HeadlessBackend::AdvanceTime(int ms) {
   const std::int64_t end = clock_ms_ + ms;
   for (;;) {
-    TimerPeerImpl* next = nullptr;
-    for (TimerPeerImpl* t : timers_)
+    HeadlessTimerPeer* next = nullptr;
+    for (HeadlessTimerPeer* t : timers_)
       if (t->timer().Enabled() && t->due_ <= end && (next == nullptr || t->due_ < next->due_)) next = t;
     if (next == nullptr || exit_code) break;
     clock_ms_ = next->due_;
@@ -227,9 +253,28 @@ std::vector<Balloon> HeadlessBackend::Balloons(const TrayIcon& icon) const {
   return it == balloons_.end() ? std::vector<Balloon>{} : it->second;
 }
 
-std::vector<LResult> HeadlessBackend::Drags(const Form& form) const {
-  const auto it = drags_.find(&form);
-  return it == drags_.end() ? std::vector<LResult>{} : it->second;
+std::vector<LResult> HeadlessBackend::Drags(const Form& form) const { return WindowOf(form).drags; }
+
+const HeadlessWindow& HeadlessBackend::WindowOf(const Form& form) const {
+  static const HeadlessWindow none;
+  const auto it = windows_.find(&form);
+  return it == windows_.end() ? none : it->second;
+}
+
+namespace {
+HeadlessFormPeer& PeerOf(Form& form) { return dynamic_cast<HeadlessFormPeer&>(*form.Peer()); }
+}  // namespace
+
+void HeadlessBackend::PlatformMoves(Form& form, const Rect& bounds) {
+  RunGuarded([&] { PeerOf(form).MoveByPlatform(bounds); });
+}
+
+void HeadlessBackend::PlatformSetsState(Form& form, WindowState state) {
+  RunGuarded([&] { PeerOf(form).SetStateByPlatform(state); });
+}
+
+void HeadlessBackend::PlatformCloses(Form& form) {
+  RunGuarded([&] { PeerOf(form).CloseByPlatform(); });
 }
 
 // ---- input -------------------------------------------------------------------
@@ -309,24 +354,19 @@ void HeadlessBackend::MoveMouse(Form& form, int sx, int sy) {
   });
 }
 
-namespace {
-Form& FormOf(Control& control) {
-  Control* c = &control;
-  while (c->Parent() != nullptr) c = c->Parent();
-  return static_cast<Form&>(*c);
-}
-}  // namespace
-
 void HeadlessBackend::Click(Control& control, MouseButton button) {
+  Form* form = FormOf(control);
+  if (form == nullptr) return;  // not on a window: nothing to click on
   const Rect r = control.ScreenBounds();
-  Form& form = FormOf(control);
-  Press(form, r.left + r.width / 2, r.top + r.height / 2, button);
-  Release(form, r.left + r.width / 2, r.top + r.height / 2, button);
+  Press(*form, r.left + r.width / 2, r.top + r.height / 2, button);
+  Release(*form, r.left + r.width / 2, r.top + r.height / 2, button);
 }
 
 void HeadlessBackend::DoubleClick(Control& control) {
+  Form* form = FormOf(control);
+  if (form == nullptr) return;
   const Rect r = control.ScreenBounds();
-  DoubleClickAt(FormOf(control), r.left + r.width / 2, r.top + r.height / 2);
+  DoubleClickAt(*form, r.left + r.width / 2, r.top + r.height / 2);
 }
 
 void HeadlessBackend::DoubleClickAt(Form& form, int x, int y) {

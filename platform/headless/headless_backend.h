@@ -14,17 +14,14 @@
 #include "toolkit/application.h"
 #include "toolkit/backend.h"
 #include "toolkit/controls.h"
+#include "toolkit/hot_key.h"
 #include "toolkit/timer.h"
 #include "toolkit/tray_icon.h"
+#include "platform/headless/headless_window_peers.h"
 #include "platform/headless/headless_shell.h"
 #include "platform/headless/headless_web_view.h"
 
 namespace quorvel::tk::headless {
-
-struct Drawing {
-  std::string picture;  // asset name of the last picture drawn
-  Rect rect;
-};
 
 struct Balloon {
   std::u16string title;
@@ -44,16 +41,23 @@ class HeadlessBackend : public Backend {
   ~HeadlessBackend() override;
 
   // --- Backend ---
-  std::unique_ptr<ControlPeer> CreatePeer(Control& control) override;
+  std::unique_ptr<ControlPeer> CreateFormPeer(Form& form) override;
+  std::unique_ptr<ControlPeer> CreatePanelPeer(Panel& panel) override;
+  std::unique_ptr<ControlPeer> CreateLabelPeer(Label& label) override;
+  // The model holds everything edit boxes and buttons show.
+  std::unique_ptr<ControlPeer> CreateEditPeer(Edit&) override { return nullptr; }
+  std::unique_ptr<ControlPeer> CreateButtonPeer(Button&) override { return nullptr; }
+  std::unique_ptr<ControlPeer> CreateWebViewPeer(web::WebBrowser& browser) override;
   std::unique_ptr<TimerPeer> CreateTimerPeer(Timer& timer) override;
   std::unique_ptr<TrayIconPeer> CreateTrayIconPeer(TrayIcon& icon) override;
-  Picture LoadPicture(const std::string& asset_name) override;
+  std::unique_ptr<HotKeyPeer> CreateHotKeyPeer(HotKey& key) override;
+  Picture DecodeAsset(const std::string& asset_name) override;
   void RunMessageLoop() override;
   void QuitMessageLoop() override { loop_quit_ = true; }
   void PostToUiThread(std::function<void()> work) override;
   [[noreturn]] void ExitProcess(int code) override;
   short GetKeyState(int vk) override;
-  bool IsDialogMessage(WindowHandle dialog, Message& msg) override;
+  bool DialogStep(WindowHandle dialog, Message& msg) override;
   void ReleaseCapture() override { ++capture_releases; }
   int AskYesNo(Form* owner, std::u16string_view text, std::u16string_view caption) override;
   void ShowMessage(Form* owner, std::u16string_view text, std::u16string_view caption) override {
@@ -62,6 +66,7 @@ class HeadlessBackend : public Backend {
   void ShowErrorBox(std::u16string_view text) override { error_boxes.emplace_back(text); }
   Rect WorkArea() override { return work_area; }
   Rect ScreenArea() override { return screen_area; }
+  bool TaskbarAvailable() override { return taskbar_available; }
   void OutputDebugLine(std::u16string_view line) override;
   std::int64_t NowSeconds() override { return now_seconds; }
   shell::ShellServices& Shell() override { return shell; }
@@ -93,9 +98,21 @@ class HeadlessBackend : public Backend {
   // Repaints a windowless control (the whole of it, or `clip`).
   void Repaint(GraphicControl& control, std::optional<Rect> clip = std::nullopt);
 
+  // What a window manager does to a form's window: moves or sizes it,
+  // minimises, maximises or restores it, closes it.
+  void PlatformMoves(Form& form, const Rect& bounds);
+  void PlatformSetsState(Form& form, WindowState state);
+  void PlatformCloses(Form& form);
+
   // A notification area appears (true) or goes away (false); there is one
   // at the start.
   void SetTrayHostAvailable(bool available);
+  // A press of `vk` while another program has the keyboard: it reaches the
+  // launcher only through a key it holds for the whole desktop. Returns
+  // whether one took it.
+  bool PressDesktopKey(std::uintptr_t vk);
+  // Whether the launcher holds `vk` for the whole desktop.
+  bool DesktopKeyHeld(std::uintptr_t vk) const;
 
   // Answers for the coming yes/no questions, in order (IDNO when none left).
   void AnswerNext(int answer) { answers_.push_back(answer); }
@@ -108,6 +125,8 @@ class HeadlessBackend : public Backend {
   std::vector<std::u16string> DebugLines() const;
   // Drags started on a form's frame: the hit-test codes.
   std::vector<LResult> Drags(const Form& form) const;
+  // What a form's window was last told.
+  const HeadlessWindow& WindowOf(const Form& form) const;
   // The windowed control a screen point of `form` lands on.
   WinControl* WindowAt(Form& form, int screen_x, int screen_y);
 
@@ -118,12 +137,16 @@ class HeadlessBackend : public Backend {
   int capture_releases = 0;
   Rect work_area{0, 0, 1920, 1040};
   Rect screen_area{0, 0, 1920, 1080};
+  // What the desktop offers: a taskbar for minimised windows, and keys for
+  // the whole desktop (false: every key is refused, as Wayland does).
+  bool taskbar_available = true;
+  bool desktop_keys_available = true;
   std::int64_t now_seconds = 1'700'000'000;
   HeadlessShell shell;
   HeadlessUrlCache url_cache;
   HeadlessDesktop desktop;
   bool loop_ran = false;
-  // Called before each picture is loaded (a test may throw from it).
+  // Called before each picture is decoded (a test may throw from it).
   std::function<void(const std::string& asset)> before_picture_load;
 
   // Runs `action` as the message loop runs a handler; records the exit code
@@ -131,14 +154,12 @@ class HeadlessBackend : public Backend {
   void RunGuarded(const std::function<void()>& action);
 
  private:
-  class FormPeerImpl;
-  class GraphicPeerImpl;
-  class TimerPeerImpl;
-  class TrayPeerImpl;
-  friend class FormPeerImpl;
-  friend class GraphicPeerImpl;
-  friend class TimerPeerImpl;
-  friend class TrayPeerImpl;
+  class HeadlessTimerPeer;
+  class HeadlessTrayIconPeer;
+  class HeadlessHotKeyPeer;
+  friend class HeadlessTimerPeer;
+  friend class HeadlessTrayIconPeer;
+  friend class HeadlessHotKeyPeer;
 
   bool DispatchMouse(Form& form, int sx, int sy, MouseButton button, ShiftState shift, bool down, bool dbl);
 
@@ -149,12 +170,13 @@ class HeadlessBackend : public Backend {
   ShiftState modifiers_;
   bool loop_quit_ = false;
   std::int64_t clock_ms_ = 0;
-  std::vector<TimerPeerImpl*> timers_;
-  std::vector<TrayPeerImpl*> trays_;
+  std::vector<HeadlessTimerPeer*> timers_;
+  std::vector<HeadlessTrayIconPeer*> trays_;
+  std::vector<HeadlessHotKeyPeer*> hot_keys_;
   bool tray_host_available_ = true;
-  std::map<const Control*, Drawing> drawings_;
+  Drawings drawings_;
   std::map<const TrayIcon*, std::vector<Balloon>> balloons_;
-  std::map<const Form*, std::vector<LResult>> drags_;
+  std::map<const Form*, HeadlessWindow> windows_;
 };
 
 }  // namespace quorvel::tk::headless

@@ -21,9 +21,29 @@ bool HeadlessShell::FileExists(std::u16string_view path) {
   return std::find(existing_files.begin(), existing_files.end(), path) != existing_files.end();
 }
 
+std::optional<std::string> HeadlessShell::ReadFile(std::u16string_view path, std::size_t max_bytes) {
+  const auto it = files.find(std::u16string(path));
+  if (it == files.end() || it->second.size() > max_bytes) return std::nullopt;
+  return it->second;
+}
+
+bool HeadlessShell::ReplaceFile(std::u16string_view path, std::string_view contents) {
+  if (!replace_file_succeeds) return false;
+  files[std::u16string(path)] = std::string(contents);
+  ++files_replaced;
+  return true;
+}
+
 bool HeadlessShell::WriteShortcut(const shell::ShortcutSpec& link) {
   shortcuts_written.push_back(link);
   existing_files.push_back(link.link_path);
+  return true;
+}
+
+bool HeadlessShell::ClaimCopy(int number) {
+  for (const auto* held : {&copies_running, &copies_claimed})
+    if (std::find(held->begin(), held->end(), number) != held->end()) return false;
+  copies_claimed.push_back(number);
   return true;
 }
 

@@ -23,7 +23,12 @@ class HeadlessShell : public shell::ShellServices {
       {shell::SpecialFolder::Desktop, u"C:\\Users\\player\\Desktop"},
       {shell::SpecialFolder::Programs, u"C:\\Users\\player\\Start Menu\\Programs"},
       {shell::SpecialFolder::Startup, u"C:\\Users\\player\\Start Menu\\Programs\\Startup"},
+      {shell::SpecialFolder::Settings, u"C:\\Users\\player\\AppData\\Roaming\\Quorvel"},
   };
+  // Files read and replaced: their contents by path.
+  std::map<std::u16string, std::string> files;
+  bool replace_file_succeeds = true;
+  int files_replaced = 0;
   std::vector<std::u16string> existing_files;
   std::vector<shell::ShortcutSpec> shortcuts_written;
   std::vector<std::u16string> opened_urls;
@@ -35,8 +40,14 @@ class HeadlessShell : public shell::ShellServices {
   char16_t PathSeparator() const override { return u'\\'; }
   std::u16string LinkFileName(std::u16string_view shortcut_name) const override;
   bool FileExists(std::u16string_view path) override;
+  std::optional<std::string> ReadFile(std::u16string_view path, std::size_t max_bytes) override;
+  bool ReplaceFile(std::u16string_view path, std::string_view contents) override;
   bool WriteShortcut(const shell::ShortcutSpec& link) override;
   bool ShowDesktop() override;
+  // Copy numbers held by other running copies, and those claimed here.
+  std::vector<int> copies_running;
+  std::vector<int> copies_claimed;
+  bool ClaimCopy(int number) override;
   bool open_url_succeeds = true;  // false: no default browser
   bool OpenUrl(std::u16string_view url) override {
     opened_urls.emplace_back(url);

@@ -56,21 +56,56 @@ class HeadlessWebView::ActiveObject : public web::InPlaceActiveObject {
   HeadlessWebView& view_;
 };
 
+namespace {
+// The frames the events name: the page's own, and one inside it.
+const int kMainFrame = 0;
+const int kInnerFrame = 0;
+
+web::FrameHold Unowned(const int& frame) { return web::FrameHold(std::shared_ptr<void>(), &frame); }
+}  // namespace
+
+HeadlessWebView::HeadlessWebView(web::WebBrowser& owner, bool engine_now) : policy_(owner) {
+  if (engine_now) policy_.Attach(*this);
+}
+
 void HeadlessWebView::Navigate(std::u16string_view url) {
   navigations_.emplace_back(url);
-  busy_ = true;
   if (on_navigate) on_navigate(navigations_.back());
+  policy_.Navigate(url);
 }
 
 void HeadlessWebView::Stop() {
   ++stops_;
-  busy_ = false;
+  policy_.Stop();
 }
 
 void HeadlessWebView::Refresh() {
   ++refreshes_;
+  policy_.Refresh();
+}
+
+void HeadlessWebView::Load(std::u16string_view url) {
+  engine_loads_.emplace_back(url);
+  error_page_.clear();
   busy_ = true;
 }
+
+void HeadlessWebView::StopLoading() {
+  ++engine_stops_;
+  busy_ = false;
+}
+
+void HeadlessWebView::Reload() {
+  ++engine_reloads_;
+  busy_ = true;
+}
+
+void HeadlessWebView::ShowErrorPage(std::u16string_view, const std::string& html) {
+  error_page_ = html;
+  busy_ = false;
+}
+
+web::FrameHold HeadlessWebView::PageFrame() { return Unowned(kMainFrame); }
 
 std::shared_ptr<web::Document> HeadlessWebView::GetDocument() {
   if (!document_present_) return nullptr;
@@ -93,18 +128,29 @@ void HeadlessWebView::SetDocumentShape(HeadlessDocument::Shape shape, bool prese
 void HeadlessWebView::Complete(const std::u16string& url, const std::u16string& title) {
   location_ = url;
   busy_ = false;
+  error_page_.clear();
   document_ = std::make_shared<HeadlessDocument>();
   document_->shape = shape_;
   document_->title = title;
-  static const int kMainFrame = 0;
-  owner_.FireNavigateComplete2(&kMainFrame, url);
-  owner_.FireDocumentComplete(&kMainFrame, url);
+  const LifeToken<HeadlessWebView>::Ref alive = alive_.ref();
+  policy_.NavigateComplete(&kMainFrame, true, url);
+  if (alive) policy_.DocumentComplete(&kMainFrame, true, url);
 }
 
 void HeadlessWebView::CompleteFrame(const std::u16string& url) {
-  static const int kInnerFrame = 0;
-  owner_.FireNavigateComplete2(&kInnerFrame, url);
-  owner_.FireDocumentComplete(&kInnerFrame, url);
+  const LifeToken<HeadlessWebView>::Ref alive = alive_.ref();
+  policy_.NavigateComplete(&kInnerFrame, false, url);
+  if (alive) policy_.DocumentComplete(&kInnerFrame, false, url);
+}
+
+bool HeadlessWebView::FollowLink(const std::u16string& url, bool in_frame) {
+  return policy_.AllowNavigation(url, Unowned(in_frame ? kInnerFrame : kMainFrame));
+}
+
+void HeadlessWebView::OpenNewWindow(const std::u16string& url) { policy_.NewWindow(url); }
+
+bool HeadlessWebView::Fail(const std::u16string& url, web::NavigationFailure failure) {
+  return policy_.PageFailed(url, failure) == web::FailureOutcome::Handled;
 }
 
 }  // namespace quorvel::tk::headless

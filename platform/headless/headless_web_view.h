@@ -1,14 +1,17 @@
 #pragma once
-// The headless web view: navigations complete when a test says so, with the
-// address the test gives, into a tiny in-memory document that records the
-// scripts run in it, its body style and its title.
+// The headless web view: the navigation policy of every web view over an
+// engine in memory. Navigations complete, fail or open windows when a test
+// says so, with the address the test gives, into a tiny in-memory document
+// that records the scripts run in it, its body style and its title.
 #include <functional>
 #include <map>
 #include <memory>
 #include <string>
 #include <vector>
 
+#include "toolkit/life_token.h"
 #include "toolkit/messages.h"
+#include "toolkit/navigation_policy.h"
 #include "toolkit/web_browser.h"
 
 namespace quorvel::tk::headless {
@@ -34,17 +37,21 @@ class HeadlessDocument : public web::Document,
   void ExecScript(std::u16string_view code, std::u16string_view language) override;
 };
 
-class HeadlessWebView : public web::WebViewPeer {
+// The view runs the navigation policy that every engine runs; its engine
+// is in memory and does what a test says.
+class HeadlessWebView : public web::WebViewPeer, private web::NavigationEngine {
  public:
-  explicit HeadlessWebView(web::WebBrowser& owner) : owner_(owner) {}
+  // `engine_now`: false for a view whose engine exists only once the test
+  // calls StartEngine (as the real ones start after the first paint).
+  explicit HeadlessWebView(web::WebBrowser& owner, bool engine_now = true);
 
   void Navigate(std::u16string_view url) override;
   void Stop() override;
   void Refresh() override;
   std::shared_ptr<web::Document> GetDocument() override;
   std::shared_ptr<web::InPlaceActiveObject> GetApplication() override;
-  std::u16string LocationURL() override { return location_; }
-  bool Busy() override { return busy_; }
+  std::u16string LocationURL() override { return policy_.LocationURL(); }
+  bool Busy() override { return policy_.Busy(); }
 
   // --- what a test does and reads ---
   // Completes a navigation of the page: the address becomes `url`, a new
@@ -53,14 +60,31 @@ class HeadlessWebView : public web::WebViewPeer {
   void Complete(const std::u16string& url, const std::u16string& title = u"");
   // A frame inside the page completed: both events, for another frame.
   void CompleteFrame(const std::u16string& url);
+  // The page (or a frame in it, `in_frame`) navigates to `url` as a link,
+  // a script or a redirect makes it: true when the engine may load it.
+  bool FollowLink(const std::u16string& url, bool in_frame = false);
+  // The page asks for a new window on `url`.
+  void OpenNewWindow(const std::u16string& url);
+  // The page's navigation to `url` failed: true when the engine's own page
+  // is cancelled.
+  bool Fail(const std::u16string& url, web::NavigationFailure failure);
+  // The engine exists from now on (for a view made with `engine_now` false).
+  void StartEngine() { policy_.Attach(*this); }
   void SetBusy(bool busy) { busy_ = busy; }
   // Makes the next documents lack pieces (none at all when `present` is false).
   void SetDocumentShape(HeadlessDocument::Shape shape, bool present = true);
   void SetHasActiveObject(bool has) { has_active_object_ = has; }
 
+  // What the windows asked of the view.
   const std::vector<std::u16string>& Navigations() const { return navigations_; }
   int Stops() const { return stops_; }
   int Refreshes() const { return refreshes_; }
+  // What the policy asked of the engine.
+  const std::vector<std::u16string>& EngineLoads() const { return engine_loads_; }
+  int EngineStops() const { return engine_stops_; }
+  int EngineReloads() const { return engine_reloads_; }
+  // The error page on show (a whole document), or empty.
+  const std::string& ErrorPage() const { return error_page_; }
   HeadlessDocument* Doc() const { return document_.get(); }
   // Keys the page received through the dialog step, and those offered to
   // the active object's accelerators.
@@ -73,17 +97,31 @@ class HeadlessWebView : public web::WebViewPeer {
 
  private:
   class ActiveObject;
-  web::WebBrowser& owner_;
+  // --- web::NavigationEngine ---
+  void Load(std::u16string_view url) override;
+  void StopLoading() override;
+  void Reload() override;
+  void ShowErrorPage(std::u16string_view failed_url, const std::string& html) override;
+  std::u16string ShownAddress() override { return location_; }
+  bool Loading() override { return busy_; }
+  web::FrameHold PageFrame() override;
+
+  web::NavigationPolicy policy_;
   std::u16string location_;
   bool busy_ = false;
   std::vector<std::u16string> navigations_;
   int stops_ = 0;
   int refreshes_ = 0;
+  std::vector<std::u16string> engine_loads_;
+  int engine_stops_ = 0;
+  int engine_reloads_ = 0;
+  std::string error_page_;
   std::shared_ptr<HeadlessDocument> document_ = std::make_shared<HeadlessDocument>();
   HeadlessDocument::Shape shape_ = HeadlessDocument::Shape::Html;
   bool document_present_ = true;
   bool has_active_object_ = true;
   std::shared_ptr<ActiveObject> active_object_;
+  LifeToken<HeadlessWebView> alive_{this};  // a handler may end the view
 };
 
 }  // namespace quorvel::tk::headless

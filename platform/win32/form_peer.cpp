@@ -20,7 +20,7 @@ void SetExStyleBit(HWND hwnd, DWORD bit, bool on) {
 }
 }  // namespace
 
-Win32FormPeer::Win32FormPeer(Form& form) : form_(form), surface_(form, *this) {
+Win32FormPeer::Win32FormPeer(Form& form) : NativeFormPeer(form), surface_(form, this) {
   surface_.Create(0, kFormStyle, nullptr, Wide(form.Caption()));
   if (form.Visible()) Show();
 }
@@ -28,37 +28,8 @@ Win32FormPeer::Win32FormPeer(Form& form) : form_(form), surface_(form, *this) {
 Win32FormPeer::~Win32FormPeer() = default;
 
 HWND WindowOf(const Form* form) {
-  auto* peer = form != nullptr ? dynamic_cast<Win32FormPeer*>(form->Peer()) : nullptr;
+  auto* peer = PeerOf<Win32FormPeer>(form);
   return peer != nullptr ? peer->Window() : nullptr;
-}
-
-void Win32FormPeer::Changed(Change change) {
-  switch (change) {
-    case Change::Bounds:
-      if (!following_platform_) ApplyBounds();
-      break;
-    case Change::Visible:
-      if (form_.Visible()) {
-        Show();
-      } else {
-        ShowWindow(Window(), SW_HIDE);
-      }
-      break;
-    case Change::Text: SetWindowTextW(Window(), Wide(form_.Caption()).c_str()); break;
-    case Change::Color: InvalidateRect(Window(), nullptr, FALSE); break;
-    case Change::WindowState:
-      if (!following_platform_ && IsWindowVisible(Window())) ApplyWindowState();
-      break;
-    case Change::Cursor: ApplyCursor(); break;
-    case Change::Style: ApplyStyle(); break;
-    case Change::Focus:
-      if (IsWindowVisible(Window())) FocusControl(form_.FocusedControl());
-      break;
-    case Change::Constraints:
-      // Asked for on every sizing, by WM_GETMINMAXINFO.
-      break;
-    default: break;
-  }
 }
 
 void Win32FormPeer::ApplyBounds() {
@@ -67,19 +38,22 @@ void Win32FormPeer::ApplyBounds() {
                SWP_NOZORDER | SWP_NOACTIVATE);
 }
 
-void Win32FormPeer::ApplyStyle() {
+void Win32FormPeer::ApplyCaption() { SetWindowTextW(Window(), Wide(form_.Caption()).c_str()); }
+
+// The colour key: layered, keyed on the form's transparent colour.
+void Win32FormPeer::ApplyColourKey() {
   HWND hwnd = Window();
-  // The colour key: layered, keyed on the form's transparent colour.
   SetExStyleBit(hwnd, WS_EX_LAYERED, form_.TransparentColor());
   if (form_.TransparentColor())
     SetLayeredWindowAttributes(hwnd, ToColorRef(form_.TransparentColorValue()), 0, LWA_COLORKEY);
-  // The main window carries the application's taskbar button and an "app
-  // window" one of its own; every other form is owned by the main window,
-  // which keeps it off the taskbar.
-  Form* main = Application::Instance().MainForm();
-  const bool own_button = main == &form_ || form_.AppWindow();
+}
+
+void Win32FormPeer::ApplyStyle(bool own_button) {
+  HWND hwnd = Window();
+  // A form without a button of its own is owned by the main window, which
+  // keeps it off the taskbar.
   SetExStyleBit(hwnd, WS_EX_APPWINDOW, form_.AppWindow());
-  HWND owner = own_button ? nullptr : WindowOf(main);
+  HWND owner = own_button ? nullptr : WindowOf(Application::Instance().MainForm());
   if (reinterpret_cast<HWND>(GetWindowLongPtrW(hwnd, GWLP_HWNDPARENT)) != owner)
     SetWindowLongPtrW(hwnd, GWLP_HWNDPARENT, reinterpret_cast<LONG_PTR>(owner));
   const bool topmost = (GetWindowLongPtrW(hwnd, GWL_EXSTYLE) & WS_EX_TOPMOST) != 0;
@@ -89,10 +63,12 @@ void Win32FormPeer::ApplyStyle() {
 }
 
 void Win32FormPeer::ApplyWindowState() {
+  // A hidden window takes its state from the command that shows it.
+  if (!IsWindowVisible(Window())) return;
   switch (form_.GetWindowState()) {
-    case WindowState::Minimized: ShowWindow(Window(), SW_MINIMIZE); break;
-    case WindowState::Maximized: ShowWindow(Window(), SW_MAXIMIZE); break;
-    case WindowState::Normal: ShowWindow(Window(), SW_RESTORE); break;
+    case WindowState::Minimized: ::ShowWindow(Window(), SW_MINIMIZE); break;
+    case WindowState::Maximized: ::ShowWindow(Window(), SW_MAXIMIZE); break;
+    case WindowState::Normal: ::ShowWindow(Window(), SW_RESTORE); break;
   }
 }
 
@@ -105,19 +81,20 @@ void Win32FormPeer::ApplyCursor() {
     SetCursor(LoadCursorW(nullptr, form_.Cursor() == crHourGlass ? IDC_WAIT : IDC_ARROW));
 }
 
-void Win32FormPeer::Show() {
-  ApplyStyle();
-  ApplyBounds();
+void Win32FormPeer::ShowWindow() {
   int command = SW_SHOWNORMAL;
   if (form_.GetWindowState() == WindowState::Minimized) command = SW_SHOWMINIMIZED;
   if (form_.GetWindowState() == WindowState::Maximized) command = SW_SHOWMAXIMIZED;
   // Showing a hidden window again keeps its state (a minimised window
   // hidden to the tray is still minimised when it comes back).
   if (IsIconic(Window()) && command == SW_SHOWMINIMIZED) command = SW_SHOWMINNOACTIVE;
-  ShowWindow(Window(), command);
+  ::ShowWindow(Window(), command);
   UpdateWindow(Window());
-  FocusControl(form_.FocusedControl());
 }
+
+void Win32FormPeer::HideWindow() { ::ShowWindow(Window(), SW_HIDE); }
+
+void Win32FormPeer::RepaintWindow() { InvalidateRect(Window(), nullptr, FALSE); }
 
 void Win32FormPeer::BeginDrag(LResult hit) {
   WPARAM command = 0;
@@ -136,20 +113,15 @@ void Win32FormPeer::BeginDrag(LResult hit) {
   SendMessageW(Window(), WM_SYSCOMMAND, command, MAKELPARAM(p.x, p.y));
 }
 
-void Win32FormPeer::FollowPlatformBounds() {
+// Moves and sizes made by the system (a drag, the taskbar).
+void Win32FormPeer::FollowWindowRect() {
   RECT r;
   if (IsIconic(Window()) || !GetWindowRect(Window(), &r)) return;
-  // Moves and sizes made by the system (a drag, the taskbar): the model follows.
-  following_platform_ = true;
-  Application::Instance().HandleEvent([&] {
-    form_.SetBoundsFromPlatform({r.left, r.top, r.right - r.left, r.bottom - r.top});
-  });
-  following_platform_ = false;
+  FollowPlatformBounds({r.left, r.top, r.right - r.left, r.bottom - r.top});
 }
 
-void Win32FormPeer::FollowPlatformState(WPARAM size_kind) {
-  // A hidden window keeps the state it had.
-  if (!IsWindowVisible(Window()) || !form_.Visible()) return;
+void Win32FormPeer::FollowSizeKind(WPARAM size_kind) {
+  if (!IsWindowVisible(Window())) return;
   WindowState state = WindowState::Normal;
   if (size_kind == SIZE_MINIMIZED)
     state = WindowState::Minimized;
@@ -157,9 +129,7 @@ void Win32FormPeer::FollowPlatformState(WPARAM size_kind) {
     state = WindowState::Maximized;
   else if (size_kind != SIZE_RESTORED)
     return;
-  following_platform_ = true;
-  Application::Instance().HandleEvent([&] { form_.SetWindowState(state); });
-  following_platform_ = false;
+  FollowPlatformState(state);
 }
 
 // The form's limits hold for the user's sizing as for the launcher's own.
@@ -173,16 +143,13 @@ void Win32FormPeer::ApplySizeLimits(MINMAXINFO& info) const {
 
 std::optional<LRESULT> Win32FormPeer::WindowMessage(UINT message, WPARAM wparam, LPARAM lparam) {
   switch (message) {
-    case WM_CLOSE:
-      // Alt+F4 or the taskbar's close: the form's own close.
-      Application::Instance().HandleEvent([&] { form_.Close(); });
-      return 0;
+    case WM_CLOSE: PlatformClose(); return 0;
     case WM_SETCURSOR:
       if (form_.Cursor() != crHourGlass) return std::nullopt;
       SetCursor(LoadCursorW(nullptr, IDC_WAIT));
       return TRUE;
-    case WM_WINDOWPOSCHANGED: FollowPlatformBounds(); return std::nullopt;  // DefWindowProcW sends WM_SIZE and WM_MOVE
-    case WM_SIZE: FollowPlatformState(wparam); return std::nullopt;
+    case WM_WINDOWPOSCHANGED: FollowWindowRect(); return std::nullopt;  // DefWindowProcW sends WM_SIZE and WM_MOVE
+    case WM_SIZE: FollowSizeKind(wparam); return std::nullopt;
     case WM_GETMINMAXINFO: ApplySizeLimits(*reinterpret_cast<MINMAXINFO*>(lparam)); return 0;
     default: return std::nullopt;
   }

@@ -5,16 +5,15 @@
 #include "platform/win32/windows_api.h"
 
 #include "platform/win32/surface.h"
-#include "toolkit/form.h"
+#include "toolkit/window_peers.h"
 
 namespace quorvel::tk::win32 {
 
-class Win32FormPeer : public tk::FormPeer, public SurfaceHolder {
+class Win32FormPeer : public NativeFormPeer, public WindowMessageHook {
  public:
   explicit Win32FormPeer(Form& form);
   ~Win32FormPeer() override;
 
-  void Changed(Change change) override;
   void BeginDrag(LResult hit) override;
   Surface& GetSurface() override { return surface_; }
   std::optional<LRESULT> WindowMessage(UINT message, WPARAM wparam, LPARAM lparam) override;
@@ -22,18 +21,21 @@ class Win32FormPeer : public tk::FormPeer, public SurfaceHolder {
   HWND Window() const { return surface_.Hwnd(); }
 
  private:
-  void Show();
-  void ApplyBounds();
-  void ApplyStyle();
-  void ApplyWindowState();
-  void ApplyCursor();
-  void FollowPlatformBounds();
-  void FollowPlatformState(WPARAM size_kind);
+  void ApplyBounds() override;
+  void ApplyCaption() override;
+  void ApplyStyle(bool own_taskbar_button) override;
+  void ApplyColourKey() override;
+  void ApplyWindowState() override;
+  void ApplyCursor() override;
+  void ShowWindow() override;
+  void HideWindow() override;
+  void RepaintWindow() override;
+  void FocusControl(const WinControl* control) override { win32::FocusControl(control); }
+  void FollowWindowRect();
+  void FollowSizeKind(WPARAM size_kind);
   void ApplySizeLimits(MINMAXINFO& info) const;
 
-  Form& form_;
   Surface surface_;
-  bool following_platform_ = false;  // the model is being told what the platform did
 };
 
 // The native window of a form, or nullptr.

@@ -41,7 +41,6 @@ void MessageLoop::Run() {
 void MessageLoop::Quit() { PostQuitMessage(0); }
 
 bool MessageLoop::DialogStep(WindowHandle dialog, const Message& msg) {
-  if (dialog == 0 || (msg.hwnd != dialog && !WindowRegistry::IsChild(dialog, msg.hwnd))) return false;
   HWND dialog_window = WindowOfHandle(dialog);
   if (dialog_window == nullptr) return false;
   if (current_ != nullptr && FromNative(*current_).message == msg.message && current_->wParam == msg.wParam &&

@@ -17,9 +17,9 @@ class MessageLoop {
   // Ends Run once the messages before it have been handled.
   void Quit();
 
-  // The dialog keyboard step: when `msg` is addressed to `dialog` or a
-  // window inside it, IsDialogMessageW runs on the native message (which
-  // then dispatches it, once) and its answer is returned.
+  // The dialog keyboard step, for a message meant for `dialog` or a window
+  // inside it: IsDialogMessageW runs on the native message (which then
+  // dispatches it, once) and its answer is returned.
   bool DialogStep(WindowHandle dialog, const Message& msg);
 
   // The layer's view of a native message.

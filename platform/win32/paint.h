@@ -1,17 +1,29 @@
 #pragma once
-// Painting a surface's own content: its colour, then its windowless
-// children in creation order (later ones above earlier ones). Child windows
-// paint themselves above all of it.
+// The canvas of a Win32 paint: a device context whose logical coordinates
+// are the surface's.
+#include <vector>
+
 #include "platform/win32/windows_api.h"
 
-#include "toolkit/control.h"
+#include "toolkit/painting.h"
 
 namespace quorvel::tk::win32 {
 
-// Paints the part `damage` of `surface`'s content into `dc`, whose logical
-// coordinates are the surface's.
-void PaintSurface(HDC dc, WinControl& surface, const Rect& damage);
+class GdiCanvas : public PaintCanvas {
+ public:
+  explicit GdiCanvas(HDC dc) : dc_(dc) {}
+  HDC Dc() const { return dc_; }
 
-Rect Intersect(const Rect& a, const Rect& b);
+  // Windows cuts the colour key itself: every paint is on screen.
+  bool OnScreen() const override { return true; }
+  void Fill(const Rect& area, Color color) override;
+  void DrawPicture(const Picture& picture, const Rect& box, bool stretch) override;
+  void EnterControl(const Control& control, const Rect& clip) override;
+  void LeaveControl() override;
+
+ private:
+  HDC dc_;
+  std::vector<int> saved_;  // the states EnterControl saved, innermost last
+};
 
 }  // namespace quorvel::tk::win32

@@ -3,8 +3,6 @@
 #include <wincodec.h>
 
 #include <cstring>
-#include <mutex>
-#include <unordered_map>
 
 #include "platform/win32/com_ptr.h"
 #include "platform/win32/gdi_handles.h"
@@ -33,11 +31,6 @@ ComPtr<IWICImagingFactory> Factory() {
           "CoCreateInstance(WICImagingFactory)");
   return factory;
 }
-
-// The same artwork is often asked for more than once (a skin button's normal
-// and pressed pictures are one image): decode it once while it is in use.
-std::mutex g_cache_lock;
-std::unordered_map<std::string, std::weak_ptr<const BitmapPicture>> g_cache;
 
 std::shared_ptr<const BitmapPicture> Decode(IWICBitmapDecoder* decoder, const std::string& name) {
   ComPtr<IWICBitmapFrameDecode> frame;
@@ -111,26 +104,13 @@ Picture LoadPictureFile(const std::wstring& path, const std::string& name) {
 }
 
 Picture LoadAssetPicture(const std::string& asset_name) {
-  // Asset names are plain file names; anything else is not artwork.
-  if (asset_name.empty() || asset_name.find_first_of("/\\") != std::string::npos)
-    throw Exception("not an artwork name: " + asset_name);
-  {
-    std::lock_guard guard(g_cache_lock);
-    if (auto it = g_cache.find(asset_name); it != g_cache.end())
-      if (auto data = it->second.lock()) return MakePicture(asset_name, std::move(data));
-  }
   const std::wstring resource(asset_name.begin(), asset_name.end());
   HMODULE module = GetModuleHandleW(nullptr);
   HRSRC found = FindResourceW(module, resource.c_str(), MAKEINTRESOURCEW(10));  // RT_RCDATA
   HGLOBAL loaded = found != nullptr ? LoadResource(module, found) : nullptr;
   const void* bytes = loaded != nullptr ? LockResource(loaded) : nullptr;
   if (bytes == nullptr) throw Exception("artwork not found: " + asset_name);
-  auto data = DecodeBytes(bytes, SizeofResource(module, found), asset_name);
-  {
-    std::lock_guard guard(g_cache_lock);
-    g_cache[asset_name] = data;
-  }
-  return MakePicture(asset_name, std::move(data));
+  return MakePicture(asset_name, DecodeBytes(bytes, SizeofResource(module, found), asset_name));
 }
 
 void PaintPicture(HDC dc, const Picture& picture, const Rect& box, bool stretch) {

@@ -17,8 +17,9 @@ Picture DecodePicture(const void* bytes, std::size_t size, const std::string& na
 // Decodes a PNG or JPEG file; throws tk::Exception when it cannot be read
 // or decoded.
 Picture LoadPictureFile(const std::wstring& path, const std::string& name);
-// Finds `asset_name` among the executable's artwork resources and decodes
-// it; throws tk::Exception when it is missing or broken.
+// Finds `asset_name` (a plain file name) among the executable's artwork
+// resources and decodes it; throws tk::Exception when it is missing or
+// broken.
 Picture LoadAssetPicture(const std::string& asset_name);
 
 // Paints `picture` into `box` (logical coordinates of `dc`): at its natural

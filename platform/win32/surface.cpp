@@ -27,7 +27,7 @@ ShiftState ShiftFromKeys(WPARAM keys) {
   return s;
 }
 
-Surface::Surface(WinControl& control, SurfaceHolder& holder) : control_(control), holder_(holder) {
+Surface::Surface(WinControl& control, WindowMessageHook* hook) : control_(control), hook_(hook) {
   // Double clicks arrive as messages of their own.
   RegisterWindowClass(kClassName, CS_DBLCLKS);
 }
@@ -49,14 +49,16 @@ void Surface::QueueRepaint(const Rect& r) {
   InvalidateRect(Hwnd(), &rect, FALSE);
 }
 
-void Surface::RepaintNow(const Rect& r) {
-  if (Hwnd() == nullptr || r.width <= 0 || r.height <= 0) return;
+bool Surface::RepaintNow(const Rect& r) {
+  if (Hwnd() == nullptr || r.width <= 0 || r.height <= 0) return true;
   const RECT rect{r.left, r.top, r.Right(), r.Bottom()};
   RedrawWindow(Hwnd(), &rect, nullptr, RDW_INVALIDATE | RDW_UPDATENOW | RDW_NOCHILDREN);
+  return true;
 }
 
 std::optional<LRESULT> Surface::HandleMessage(UINT message, WPARAM wparam, LPARAM lparam) {
-  if (auto result = holder_.WindowMessage(message, wparam, lparam)) return result;
+  if (hook_ != nullptr)
+    if (auto result = hook_->WindowMessage(message, wparam, lparam)) return result;
   switch (message) {
     case WM_NCHITTEST: {
       // The window's own hit test; its "client" answer is the system's.
@@ -71,7 +73,7 @@ std::optional<LRESULT> Surface::HandleMessage(UINT message, WPARAM wparam, LPARA
       const auto child = reinterpret_cast<HWND>(lparam);
       if (child == nullptr) return std::nullopt;
       WinControl* target = WindowRegistry::Find(HandleOfWindow(child));
-      if (auto* command = target != nullptr ? dynamic_cast<CommandTarget*>(target->Peer()) : nullptr) {
+      if (auto* command = PeerOf<CommandTarget>(target)) {
         command->Command(HIWORD(wparam));
         return 0;
       }
@@ -143,7 +145,8 @@ void Surface::Paint() {
     MemoryDc memory(dc, buffer.get());
     if (buffer && memory.Get() != nullptr) {
       SetViewportOrgEx(memory.Get(), -damage.left, -damage.top, nullptr);
-      PaintSurface(memory.Get(), control_, damage);
+      GdiCanvas canvas(memory.Get());
+      PaintSurface(canvas, control_, damage);
       BitBlt(dc, damage.left, damage.top, damage.width, damage.height, memory.Get(), damage.left, damage.top, SRCCOPY);
     }
   }
@@ -151,23 +154,16 @@ void Surface::Paint() {
 }
 
 HWND NativeWindowOf(const Control* control) {
-  if (control == nullptr) return nullptr;
-  if (auto* native = dynamic_cast<NativePeer*>(control->Peer())) return native->NativeHandle();
-  if (auto* holder = dynamic_cast<SurfaceHolder*>(control->Peer())) return holder->GetSurface().Hwnd();
+  if (auto* native = PeerOf<NativePeer>(control)) return native->NativeHandle();
+  // Every surface of this platform is one of its own.
+  if (auto* holder = PeerOf<SurfaceHolder>(control)) return static_cast<Surface&>(holder->GetSurface()).Hwnd();
   return nullptr;
 }
 
 HWND ParentWindowOf(const Control& control) { return NativeWindowOf(control.Parent()); }
 
-Surface* SurfaceOf(const Control& control) {
-  WinControl* parent = control.Parent();
-  if (parent == nullptr) return nullptr;
-  auto* holder = dynamic_cast<SurfaceHolder*>(parent->Peer());
-  return holder != nullptr ? &holder->GetSurface() : nullptr;
-}
-
 void FocusControl(const Control* control) {
-  auto* native = control != nullptr ? dynamic_cast<NativePeer*>(control->Peer()) : nullptr;
+  auto* native = PeerOf<NativePeer>(control);
   if (HWND window = native != nullptr ? native->FocusTarget() : NativeWindowOf(control)) SetFocus(window);
 }
 

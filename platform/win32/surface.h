@@ -11,24 +11,28 @@
 #include "platform/win32/windows_api.h"
 
 #include "platform/win32/native_window.h"
-#include "toolkit/control.h"
+#include "toolkit/painting.h"
 
 namespace quorvel::tk::win32 {
 
-class SurfaceHolder;
-
-class Surface : public NativeWindow {
+// A peer that sees its surface's window messages first.
+class WindowMessageHook {
  public:
-  Surface(WinControl& control, SurfaceHolder& holder);
+  virtual ~WindowMessageHook() = default;
+  virtual std::optional<LRESULT> WindowMessage(UINT message, WPARAM wparam, LPARAM lparam) = 0;
+};
+
+class Surface : public NativeWindow, public DrawingSurface {
+ public:
+  explicit Surface(WinControl& control, WindowMessageHook* hook = nullptr);
   ~Surface() override;
 
   // Creates the native window: a form's top-level window or a panel's child
   // window, at the control's bounds.
   void Create(DWORD ex_style, DWORD style, HWND parent, const std::wstring& title);
   WinControl& Owner() const { return control_; }
-  // Repaints `r` (this surface's coordinates) later, or at once.
-  void QueueRepaint(const Rect& r);
-  void RepaintNow(const Rect& r);
+  void QueueRepaint(const Rect& r) override;
+  bool RepaintNow(const Rect& r) override;
 
  protected:
   std::optional<LRESULT> HandleMessage(UINT message, WPARAM wparam, LPARAM lparam) override;
@@ -38,17 +42,8 @@ class Surface : public NativeWindow {
   std::optional<LRESULT> Mouse(UINT message, WPARAM wparam, LPARAM lparam);
 
   WinControl& control_;
-  SurfaceHolder& holder_;
+  WindowMessageHook* hook_;
   bool tracking_leave_ = false;  // a WM_MOUSELEAVE has been asked for
-};
-
-// What the peers of forms and panels offer the controls on them.
-class SurfaceHolder {
- public:
-  virtual ~SurfaceHolder() = default;
-  virtual Surface& GetSurface() = 0;
-  // A message for the surface's window, before the surface's own handling.
-  virtual std::optional<LRESULT> WindowMessage(UINT, WPARAM, LPARAM) { return std::nullopt; }
 };
 
 // Peers with a native window of their own.
@@ -72,8 +67,6 @@ class CommandTarget {
 HWND NativeWindowOf(const Control* control);
 // The native window a control's own window goes into: its parent's.
 HWND ParentWindowOf(const Control& control);
-// The surface a control lies on (its parent's), or nullptr.
-Surface* SurfaceOf(const Control& control);
 // Gives `control`'s window the keyboard focus.
 void FocusControl(const Control* control);
 

@@ -73,6 +73,11 @@ void Win32TrayIconPeer::Remove() {
 }
 
 void Win32TrayIconPeer::VisibleChanged() {
+  if (balloon_only_) {
+    // Shown or hidden for good now: no longer only for the balloon.
+    KillTimer(Hwnd(), kBalloonTimer);
+    balloon_only_ = false;
+  }
   if (!icon_.Visible()) {
     Remove();
     return;
@@ -86,25 +91,51 @@ void Win32TrayIconPeer::VisibleChanged() {
 }
 
 void Win32TrayIconPeer::ShowBalloon() {
+  if (!added_) {
+    if (!Add()) {
+      OutputDebugLine(u"tray: balloon not shown (the notification area took no icon)");
+      return;
+    }
+    balloon_only_ = true;
+  }
+  // Also when the shell never says the balloon ended.
+  if (balloon_only_) SetTimer(Hwnd(), kBalloonTimer, kBalloonMs, nullptr);
   NOTIFYICONDATAW data = IconData(NIF_INFO);
   CopyText(data.szInfoTitle, icon_.BalloonTitle);
   CopyText(data.szInfo, icon_.BalloonHint);
   data.dwInfoFlags = BalloonIcon(icon_.BalloonFlag);
-  if (!added_ || !Shell_NotifyIconW(NIM_MODIFY, &data)) OutputDebugLine(u"tray: balloon not shown (no icon)");
+  if (!Shell_NotifyIconW(NIM_MODIFY, &data)) OutputDebugLine(u"tray: balloon not shown");
+}
+
+void Win32TrayIconPeer::EndBalloonOnly() {
+  if (!balloon_only_) return;
+  KillTimer(Hwnd(), kBalloonTimer);
+  balloon_only_ = false;
+  Remove();
 }
 
 bool Win32TrayIconPeer::HostAvailable() const { return FindWindowW(L"Shell_TrayWnd", nullptr) != nullptr; }
 
-std::optional<LRESULT> Win32TrayIconPeer::HandleMessage(UINT message, WPARAM, LPARAM lparam) {
+std::optional<LRESULT> Win32TrayIconPeer::HandleMessage(UINT message, WPARAM wparam, LPARAM lparam) {
   if (message == taskbar_created_) {
     // Explorer restarted with an empty notification area: show the icon again.
     added_ = false;
-    if (icon_.Visible()) Add();
+    if (icon_.Visible() || balloon_only_) Add();
     Application::Instance().HandleEvent([this] { icon_.HostChanged(); });
     return 0;
   }
+  if (message == WM_TIMER && wparam == kBalloonTimer) {
+    EndBalloonOnly();
+    return 0;
+  }
   if (message != kCallbackMessage) return std::nullopt;
-  if (LOWORD(lparam) == WM_LBUTTONDBLCLK) {
+  const UINT event = LOWORD(lparam);
+  if (event == NIN_BALLOONHIDE || event == NIN_BALLOONTIMEOUT || event == NIN_BALLOONUSERCLICK) {
+    EndBalloonOnly();
+    return 0;
+  }
+  if (balloon_only_) return 0;  // an icon that is not the player's to use
+  if (event == WM_LBUTTONDBLCLK) {
     Application::Instance().HandleEvent([this] {
       if (icon_.OnDblClick) icon_.OnDblClick(icon_);
     });

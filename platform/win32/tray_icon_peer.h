@@ -18,8 +18,8 @@ class Win32TrayIconPeer : public TrayIconPeer, private NativeWindow {
   ~Win32TrayIconPeer() override;
 
   void VisibleChanged() override;
-  // A balloon asked for while the icon is not in the notification area is
-  // not shown: there is no icon for it to come from.
+  // The shell shows a balloon only from an icon: one asked for while the
+  // icon is hidden brings the icon for as long as the balloon lasts.
   void ShowBalloon() override;
   // The taskbar's notification area: Explorer's tray window. Its return is
   // announced by TaskbarCreated; its end is seen on the next question.
@@ -36,11 +36,17 @@ class Win32TrayIconPeer : public TrayIconPeer, private NativeWindow {
   NOTIFYICONDATAW IconData(UINT flags) const;
   bool Add();
   void Remove();
+  // The icon that came only for a balloon goes again.
+  void EndBalloonOnly();
+  static constexpr UINT_PTR kBalloonTimer = 1;
+  // Longest a balloon shows before the shell says it timed out.
+  static constexpr UINT kBalloonMs = 30000;
 
   TrayIcon& icon_;
   HICON hicon_;
   UINT taskbar_created_;
   bool added_ = false;
+  bool balloon_only_ = false;  // added only to carry a balloon
 };
 
 }  // namespace quorvel::tk::win32

@@ -14,32 +14,17 @@ namespace quorvel::tk::win32 {
 namespace {
 DWORD VisibleStyle(const Control& control) { return control.Visible() ? WS_VISIBLE : 0; }
 
-const Form* FormOf(const Control& control) {
-  const Control* top = &control;
-  while (top->Parent() != nullptr) top = top->Parent();
-  return dynamic_cast<const Form*>(top);
-}
-
 std::wstring Text(const std::u16string& text) { return Wide(text); }
 }  // namespace
 
 // ---- Panel ---------------------------------------------------------------------
 
-Win32PanelPeer::Win32PanelPeer(Panel& panel) : panel_(panel), surface_(panel, *this) {
+Win32PanelPeer::Win32PanelPeer(Panel& panel) : NativePanelPeer(panel), surface_(panel) {
   surface_.Create(0, WS_CHILD | WS_CLIPCHILDREN | WS_CLIPSIBLINGS | VisibleStyle(panel), ParentWindowOf(panel), {});
   RaiseAboveSiblings(surface_.Hwnd());
 }
 
 Win32PanelPeer::~Win32PanelPeer() = default;
-
-void Win32PanelPeer::Changed(Change change) {
-  switch (change) {
-    case Change::Bounds: FollowBounds(panel_, surface_.Hwnd()); break;
-    case Change::Visible: FollowVisible(panel_, surface_.Hwnd()); break;
-    case Change::Color: InvalidateRect(surface_.Hwnd(), nullptr, FALSE); break;
-    default: break;
-  }
-}
 
 // ---- system controls ---------------------------------------------------------------
 

@@ -7,18 +7,21 @@
 #include "platform/win32/gdi_handles.h"
 #include "platform/win32/surface.h"
 #include "toolkit/controls.h"
+#include "toolkit/window_peers.h"
 
 namespace quorvel::tk::win32 {
 
-class Win32PanelPeer : public ControlPeer, public SurfaceHolder {
+class Win32PanelPeer : public NativePanelPeer {
  public:
   explicit Win32PanelPeer(Panel& panel);
   ~Win32PanelPeer() override;
-  void Changed(Change change) override;
   Surface& GetSurface() override { return surface_; }
 
  private:
-  Panel& panel_;
+  void ApplyBounds() override { FollowBounds(panel_, surface_.Hwnd()); }
+  void ApplyVisible() override { FollowVisible(panel_, surface_.Hwnd()); }
+  void RepaintWindow() override { InvalidateRect(surface_.Hwnd(), nullptr, FALSE); }
+
   Surface surface_;
 };
 

@@ -6,7 +6,9 @@
 #include <cstdlib>
 #include <ctime>
 
+#include "platform/win32/font_setup.h"
 #include "platform/win32/form_peer.h"
+#include "platform/win32/hot_key_peer.h"
 #include "platform/win32/native_window.h"
 #include "platform/win32/pictures.h"
 #include "platform/win32/services/win32_services.h"
@@ -29,21 +31,22 @@ Win32Backend::OleScope::~OleScope() {
   if (initialised) OleUninitialize();
 }
 
-Win32Backend::Win32Backend() = default;
+Win32Backend::Win32Backend() { AddFontFolders(); }
 Win32Backend::~Win32Backend() = default;
 
-std::unique_ptr<ControlPeer> Win32Backend::CreatePeer(Control& control) {
-  switch (control.Kind()) {
-    case ControlKind::Form: return std::make_unique<Win32FormPeer>(static_cast<Form&>(control));
-    case ControlKind::Panel: return std::make_unique<Win32PanelPeer>(static_cast<Panel&>(control));
-    case ControlKind::Image: return std::make_unique<ImagePeer>(static_cast<Image&>(control));
-    case ControlKind::Label: return std::make_unique<LabelPeer>(static_cast<Label&>(control));
-    case ControlKind::Edit: return std::make_unique<Win32EditPeer>(static_cast<Edit&>(control));
-    case ControlKind::Button: return std::make_unique<Win32ButtonPeer>(static_cast<Button&>(control));
-    case ControlKind::Graphic: return std::make_unique<GraphicControlPeer>(static_cast<GraphicControl&>(control));
-    case ControlKind::WebView: return MakeWebViewPeer(static_cast<web::WebBrowser&>(control));
-  }
-  return nullptr;
+std::unique_ptr<ControlPeer> Win32Backend::CreateFormPeer(Form& form) { return std::make_unique<Win32FormPeer>(form); }
+std::unique_ptr<ControlPeer> Win32Backend::CreatePanelPeer(Panel& panel) {
+  return std::make_unique<Win32PanelPeer>(panel);
+}
+std::unique_ptr<ControlPeer> Win32Backend::CreateLabelPeer(Label& label) {
+  return std::make_unique<Win32LabelPeer>(label);
+}
+std::unique_ptr<ControlPeer> Win32Backend::CreateEditPeer(Edit& edit) { return std::make_unique<Win32EditPeer>(edit); }
+std::unique_ptr<ControlPeer> Win32Backend::CreateButtonPeer(Button& button) {
+  return std::make_unique<Win32ButtonPeer>(button);
+}
+std::unique_ptr<ControlPeer> Win32Backend::CreateWebViewPeer(web::WebBrowser& browser) {
+  return MakeWebViewPeer(browser);
 }
 
 std::unique_ptr<TimerPeer> Win32Backend::CreateTimerPeer(Timer& timer) {
@@ -54,7 +57,11 @@ std::unique_ptr<TrayIconPeer> Win32Backend::CreateTrayIconPeer(TrayIcon& icon) {
   return std::make_unique<Win32TrayIconPeer>(icon);
 }
 
-Picture Win32Backend::LoadPicture(const std::string& asset_name) { return LoadAssetPicture(asset_name); }
+std::unique_ptr<HotKeyPeer> Win32Backend::CreateHotKeyPeer(HotKey& key) {
+  return std::make_unique<Win32HotKeyPeer>(key);
+}
+
+Picture Win32Backend::DecodeAsset(const std::string& asset_name) { return LoadAssetPicture(asset_name); }
 
 void Win32Backend::RunMessageLoop() { loop_.Run(); }
 
@@ -69,7 +76,7 @@ void Win32Backend::ExitProcess(int code) {
 
 short Win32Backend::GetKeyState(int vk) { return ::GetKeyState(vk); }
 
-bool Win32Backend::IsDialogMessage(WindowHandle dialog, Message& msg) { return loop_.DialogStep(dialog, msg); }
+bool Win32Backend::DialogStep(WindowHandle dialog, Message& msg) { return loop_.DialogStep(dialog, msg); }
 
 void Win32Backend::ReleaseCapture() {
   TheMouseRouter().Forget(TheMouseRouter().Captured());
@@ -98,6 +105,9 @@ Rect Win32Backend::WorkArea() {
 }
 
 Rect Win32Backend::ScreenArea() { return {0, 0, GetSystemMetrics(SM_CXSCREEN), GetSystemMetrics(SM_CYSCREEN)}; }
+
+// Explorer's taskbar, which shows minimised windows.
+bool Win32Backend::TaskbarAvailable() { return FindWindowW(L"Shell_TrayWnd", nullptr) != nullptr; }
 
 void Win32Backend::OutputDebugLine(std::u16string_view line) {
   const std::wstring text = Wide(line);

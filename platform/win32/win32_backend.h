@@ -9,14 +9,15 @@
 // by their surface from a buffer; EDIT and BUTTON controls; one message loop
 // with the application-wide filter on every queued message; work posted
 // from any thread through a message-only window; timers by SetTimer; the
-// tray icon and its balloons; MessageBoxW, OutputDebugStringW, GetKeyState,
+// tray icon and its balloons; the boss key for the whole desktop by
+// RegisterHotKey; MessageBoxW, OutputDebugStringW, GetKeyState,
 // the work area and the screen.
 //
 // Approximates: a double click is given to the layer as a press carrying the
-// double-click flag, as the system reports it (no second plain press).
-//
-// Cannot: show a balloon while the tray icon is hidden (the shell needs an
-// icon for it); the message is dropped with a debugger line.
+// double-click flag, as the system reports it (no second plain press); a
+// balloon asked for while the tray icon is hidden (the
+// shell shows balloons only from an icon) by the icon shown for as long as
+// the balloon lasts.
 #include <memory>
 
 #include "platform/win32/message_loop.h"
@@ -32,10 +33,16 @@ class Win32Backend : public Backend {
   Win32Backend();
   ~Win32Backend() override;
 
-  std::unique_ptr<ControlPeer> CreatePeer(Control& control) override;
+  std::unique_ptr<ControlPeer> CreateFormPeer(Form& form) override;
+  std::unique_ptr<ControlPeer> CreatePanelPeer(Panel& panel) override;
+  std::unique_ptr<ControlPeer> CreateLabelPeer(Label& label) override;
+  std::unique_ptr<ControlPeer> CreateEditPeer(Edit& edit) override;
+  std::unique_ptr<ControlPeer> CreateButtonPeer(Button& button) override;
+  std::unique_ptr<ControlPeer> CreateWebViewPeer(web::WebBrowser& browser) override;
   std::unique_ptr<TimerPeer> CreateTimerPeer(Timer& timer) override;
   std::unique_ptr<TrayIconPeer> CreateTrayIconPeer(TrayIcon& icon) override;
-  Picture LoadPicture(const std::string& asset_name) override;
+  std::unique_ptr<HotKeyPeer> CreateHotKeyPeer(HotKey& key) override;
+  Picture DecodeAsset(const std::string& asset_name) override;
 
   void RunMessageLoop() override;
   void QuitMessageLoop() override;
@@ -43,7 +50,7 @@ class Win32Backend : public Backend {
   [[noreturn]] void ExitProcess(int code) override;
 
   short GetKeyState(int vk) override;
-  bool IsDialogMessage(WindowHandle dialog, Message& msg) override;
+  bool DialogStep(WindowHandle dialog, Message& msg) override;
   void ReleaseCapture() override;
 
   int AskYesNo(Form* owner, std::u16string_view text, std::u16string_view caption) override;
@@ -52,6 +59,7 @@ class Win32Backend : public Backend {
 
   Rect WorkArea() override;
   Rect ScreenArea() override;
+  bool TaskbarAvailable() override;
   void OutputDebugLine(std::u16string_view line) override;
   std::int64_t NowSeconds() override;
 

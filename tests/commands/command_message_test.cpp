@@ -22,8 +22,8 @@ struct Calls {
   };
   std::vector<Balloon> balloons;
   CommandServerEvents Events() {
-    return {[this](std::u16string a) { navigations.push_back(a); },
-            [this](std::u16string t, std::u16string x, std::optional<BalloonIcon> i) {
+    return {[this](const std::u16string& a) { navigations.push_back(a); },
+            [this](const std::u16string& t, const std::u16string& x, std::optional<BalloonIcon> i) {
               balloons.push_back({t, x, i});
             },
             nullptr};

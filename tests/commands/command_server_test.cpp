@@ -381,7 +381,7 @@ TEST(CommandServer, StopWaitsForConnectionThreadsBeforeReturning) {
   std::condition_variable cv;
   bool entered = false, released = false, finished = false, stop_returned = false;
   CommandServerEvents events;
-  events.navigate = [&](std::u16string) {
+  events.navigate = [&](const std::u16string&) {
     std::unique_lock lock(mutex);
     entered = true;
     cv.notify_all();

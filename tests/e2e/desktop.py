@@ -91,8 +91,8 @@ def run_on_private_display(argv, screen, timeout):
     and the demo site with it.
     """
     read_end, write_end = os.pipe()
-    xvfb = subprocess.Popen(["Xvfb", "-displayfd", str(write_end), "-screen", "0", screen, "-nolisten", "tcp"],
-                            pass_fds=(write_end,), stdout=subprocess.DEVNULL,
+    xvfb = subprocess.Popen(["Xvfb", "-displayfd", str(write_end), "-noreset", "-screen", "0", screen,
+                             "-nolisten", "tcp"], pass_fds=(write_end,), stdout=subprocess.DEVNULL,
                             stderr=subprocess.DEVNULL)
     os.close(write_end)
     try:
@@ -346,7 +346,12 @@ class TrayHost:
 
 class WindowManager:
     def __init__(self, work_dir):
-        self.helper = Helper.started("openbox", ["openbox", "--sm-disable", "--config-file", "/dev/null"], work_dir,
+        # An empty configuration of its own: openbox's defaults, without the
+        # syntax-error dialog that a file of no XML at all brings up.
+        config = os.path.join(work_dir, "openbox-rc.xml")
+        with open(config, "w") as f:
+            f.write('<?xml version="1.0"?>\n<openbox_config xmlns="http://openbox.org/3.4/rc"/>\n')
+        self.helper = Helper.started("openbox", ["openbox", "--sm-disable", "--config-file", config], work_dir,
                                      "openbox to manage the screen",
                                      lambda _: "_NET_SHOWING_DESKTOP" in run(["xprop", "-root", "_NET_SUPPORTED"],
                                                                            check=False))

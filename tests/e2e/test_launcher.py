@@ -42,6 +42,7 @@ NORMAL_GEOMETRY = {(1600, 1000): (1439, 899, 80, 50), (1600, 968): (1439, 871, 8
 
 HIDE_TITLE = "游戏已经最小化"
 HIDE_TEXT = "恢复请双击右下角游戏图标。"
+HIDE_TEXT_KEY = "恢复请按F9键。"
 
 ARGS = None
 SITE = None
@@ -54,6 +55,7 @@ SHOTS = []
 # whose view starts at 434, 280.
 ENTRY_LINK_BUTTONS = {1: (575, 247), 2: (713, 247), 3: (856, 249), 4: (1004, 247)}
 ENTRY_CLOSE = (1163, 181)
+ENTRY_CLEAR_CACHE = (972 + 45, 674 + 14)
 ENTRY_ARTWORK = (150, 330)
 VIEW_ORIGIN = (434, 280)
 CARD_S1 = (VIEW_ORIGIN[0] + 346, VIEW_ORIGIN[1] + 118)   # client://loadgame| link
@@ -388,6 +390,39 @@ class LauncherRun(unittest.TestCase):
                 return w
         return None
 
+    def wait_hidden(self, what):
+        """Waits until the game window is out of sight (unmapped, not minimised)."""
+        wait_for(what, lambda: not geometry(self.game).viewable and "Iconic" not in self.wm_state(self.game),
+                 timeout=10)
+
+    def put_away_and_back_by_f9(self, hide, balloon, label):
+        """Puts the game away (`hide`: "key" for F9 in the game, else the hide
+        button), checks the balloon, then presses F9 with no launcher window
+        focused: the key held for the whole desktop brings the game back."""
+        since = len(NOTES.calls())
+        if hide == "key":
+            self.focus(self.game)
+            xdotool("key", "F9")
+        else:
+            click(*game_button(geometry(self.game), "hide"))
+        self.wait_hidden("the game hidden by %s" % ("F9" if hide == "key" else "the hide button"))
+        self.wait_notification(HIDE_TITLE, balloon, since)
+        self.shot("%s-hidden" % label)
+        xdotool("key", "F9")
+        wait_for("F9 pressed anywhere to bring the game back", lambda: geometry(self.game).viewable, timeout=10)
+
+    def double_click_title_maximises_and_restores(self, label):
+        """Double clicks on the title: maximised to the work area, then nine
+        tenths of it, centred, and so on."""
+        for maximised in (True, False, True, False):
+            time.sleep(1.0)  # not a triple click with the one before
+            g = geometry(self.game)
+            desktop.move_pointer(g.x + 400, g.y + 20)
+            xdotool("click", "--repeat", "2", "--delay", "80", "1")
+            self.assert_game_window_at(self.game, maximised=maximised)
+            if maximised:
+                self.shot("%s-maximised-by-double-click" % label)
+
     def wait_notification(self, summary, body, since):
         try:
             NOTES.wait_for_call(summary, body, since=since)
@@ -597,7 +632,16 @@ class EntryWindowRun(LauncherRun):
         self.assertEqual((moved.x - before.x, moved.y - before.y), (-60, 36))
         self.assertEqual((moved.width, moved.height), ENTRY_SIZE)
 
-    def test_05b_no_other_process_holds_a_socket_of_the_launcher(self):
+    def test_05b_clearing_the_cache_asks_then_says_it_is_done(self):
+        click(*self.at_entry(ENTRY_CLEAR_CACHE))
+        box = wait_for("the question", lambda: desktop.run(
+            ["xdotool", "search", "--onlyvisible", "--name", "^确认$"], check=False).split(), timeout=10)[0]
+        since = len(NOTES.calls())
+        self.focus(box)
+        xdotool("key", "Return")  # Yes
+        self.wait_notification("缓存已清除", "浏览器缓存已清除，登录信息已保留。", since)
+
+    def test_05c_no_other_process_holds_a_socket_of_the_launcher(self):
         # The web engine's processes run beside the listening entry server.
         type(self).entry_port = self.command_port("entry")
         self.assertTrue([p for p in descendants(self.launcher.proc.pid) if process_name(p).startswith("WebKit")])
@@ -646,13 +690,9 @@ class EntryWindowRun(LauncherRun):
         self.focus(self.entry)
         xdotool("key", "F9")
         wait_for("F9 to show the game window", lambda: geometry(self.game).viewable, timeout=10)
-        since = len(NOTES.calls())
-        self.focus(self.game)
-        xdotool("key", "F9")
-        # No tray here: the game is not hidden where nobody could find it,
-        # but minimised (which, without a window manager, changes nothing).
-        self.wait_notification(HIDE_TITLE, "恢复请点击任务栏上的游戏窗口。", since)
-        self.assertTrue(geometry(self.game).viewable)
+        # No tray and no window manager here: F9 hides the game and, held for
+        # the whole desktop while it is hidden, brings it back.
+        self.put_away_and_back_by_f9("key", HIDE_TEXT_KEY, "entry-f9")
         # Back to the server list again, out of the close button's way.
         click(*game_button(geometry(self.game), "back"))
         wait_for("the game window hidden again", lambda: not geometry(self.game).viewable, timeout=10)
@@ -715,11 +755,12 @@ class GameWindowRun(LauncherRun):
         self.wait_game_page_painted()
         self.shot("game-maximised")
 
-    def test_02_f9_hides_to_the_tray_with_a_balloon_and_the_tray_icon_restores(self):
+    def test_02_f9_hides_to_the_tray_and_f9_anywhere_or_the_tray_icon_restores(self):
+        self.put_away_and_back_by_f9("key", HIDE_TEXT, "f9")
+        self.assert_game_window_at(self.game, maximised=True)
         since = len(NOTES.calls())
-        self.focus(self.game)
-        xdotool("key", "F9")
-        wait_for("F9 to hide the game window", lambda: not geometry(self.game).viewable, timeout=10)
+        click(*game_button(geometry(self.game), "hide"))
+        self.wait_hidden("the hide button to hide the game window")
         self.wait_notification(HIDE_TITLE, HIDE_TEXT, since)
         self.shot("hidden-to-tray")
         icon = wait_for("the tray icon", self.tray_icon, timeout=10)
@@ -801,6 +842,7 @@ class QuitRun(LauncherRun):
                 desktop.run(["xprop", "-root", "_NET_SHOWING_DESKTOP"], check=False)))
         g = geometry(tip)
         self.assertEqual((g.width, g.height), (350, 133))
+
         def arrow_drawn(shot):
             return any(desktop.brightness(c) > 60 for c in shot.region_colours(g.x + 8, g.y + 10, 56, 20, step=2))
         wait_for("the close tip's up-left arrow drawn",
@@ -866,6 +908,31 @@ class WindowModesRun(LauncherRun):
         time.sleep(0.5)
         self.shot("restored-by-the-platform")
 
+    def test_01b_hidden_and_shown_again_cycle_after_cycle_the_game_keeps_its_place(self):
+        # Out of the platform's maximised state first: the launcher's own modes.
+        click(*game_button(geometry(self.game), "maximise"))
+        self.assert_game_window_at(self.game, maximised=True)
+        click(*game_button(geometry(self.game), "maximise"))
+        self.assert_game_window_at(self.game, maximised=False)
+        for cycle in range(4):
+            for hide in ("key", "button"):
+                if hide == "key":
+                    self.focus(self.game)
+                    xdotool("key", "F9")
+                else:
+                    click(*game_button(geometry(self.game), "hide"))
+                self.wait_hidden("the game hidden (%s, cycle %d)" % (hide, cycle))
+                icon = geometry(wait_for("the tray icon", self.launcher_tray_icon, timeout=10))
+                click(icon.x + 4, icon.y + 4)
+                wait_for("the tray to restore the game", lambda: geometry(self.game).viewable, timeout=10)
+                self.assert_game_window_at(self.game, maximised=False)
+        # F9 held for the whole desktop while the game is hidden: it comes
+        # back by F9 too, whatever window has the keyboard.
+        for hide in ("key", "button"):
+            self.put_away_and_back_by_f9(hide, HIDE_TEXT, "complete-" + hide)
+            self.assert_game_window_at(self.game, maximised=False)
+        self.double_click_title_maximises_and_restores("complete")
+
     def test_02_the_maximise_button_still_switches_modes(self):
         g = geometry(self.game)
         click(g.x + g.width - 424 + 347 + 16, g.y + 2 + 2 + 13)
@@ -905,13 +972,35 @@ class WindowModesRun(LauncherRun):
             self.fail("the game window is %r after the drag (it was %r)" % (geometry(self.game), g))
         self.assertEqual((smallest.x, smallest.y), (g.x, g.y))
         self.shot("smallest")
+        type(self).smallest = smallest
+
+    def test_04_the_next_run_opens_the_game_where_the_player_left_it(self):
+        # Kept a moment after the drag ended: in the XDG configuration folder.
+        kept = os.path.join(self.home.config, "quorvel", "game-window.txt")
+
+        def kept_text():
+            try:
+                with open(kept) as f:
+                    return f.read()
+            except FileNotFoundError:
+                return ""
+        wait_for("the place kept", lambda: "normal %d %d 571 62" % (self.smallest.x, self.smallest.y) in kept_text(),
+                 timeout=10)
+        self.launcher.end()
+        type(self).launcher = Helper("quorvel-again", [ARGS.quorvel], self.work, env=self.home.env())
+        type(self).entry = wait_for("the entry window", self.find_entry_window, timeout=15)
+        wait_for("the server-list page", lambda: self.server_list_requests() >= 2, timeout=15)
+        self.launch_by_jumpto("playgame_s2.html?server=2")
+        wait_for("the game window where it was left", lambda: (lambda g: g if (g.x, g.y, g.width, g.height) == (
+            self.smallest.x, self.smallest.y, 571, 62) else None)(geometry(self.game)), timeout=10)
+        self.shot("kept-place")
 
 
 class BareDesktopRun(LauncherRun):
-    """openbox with no tray and no default browser (a stock desktop without
-    a tray extension): the link buttons name their address, F9 minimises to
-    the taskbar, a tray that comes is used and one that leaves gives the
-    game back to the taskbar."""
+    """openbox with no tray, no taskbar and no default browser (a window
+    manager alone): the link buttons name their address; F9 and the hide
+    button hide the game and F9 pressed anywhere brings it back; a tray that
+    comes is used, and one that leaves leaves the game to F9."""
 
     window_manager = True
     browser = False
@@ -929,34 +1018,128 @@ class BareDesktopRun(LauncherRun):
             ["xdotool", "search", "--onlyvisible", "--name", "^提示$"], check=False).split(), timeout=10)
         self.assertEqual(self.home.opened_urls(), [])
 
-    def test_02_without_a_tray_f9_minimises_to_the_taskbar(self):
+    def test_02_without_a_tray_or_taskbar_f9_and_the_hide_button_hide_and_f9_brings_back(self):
+        type(self).entry_place = self.entry_geometry()
         self.launch_by_jumpto("playgame_s2.html?server=2")
         self.assert_game_window_at(self.game, maximised=False)
-        since = len(NOTES.calls())
-        self.focus(self.game)
-        xdotool("key", "F9")
-        wait_for("the game window minimised", lambda: "Iconic" in self.wm_state(self.game), timeout=10)
-        self.wait_notification(HIDE_TITLE, "恢复请点击任务栏上的游戏窗口。", since)
-        # What a click on its taskbar entry does.
-        xdotool("windowactivate", self.game)
-        self.assert_game_window_at(self.game, maximised=False)
+        # A window shown again is where it was when it was hidden, cycle
+        # after cycle.
+        for cycle in range(4):
+            for hide in ("key", "button"):
+                self.put_away_and_back_by_f9(hide, HIDE_TEXT_KEY, "no-tray-%s-%d" % (hide, cycle))
+                self.assert_game_window_at(self.game, maximised=False)
+        self.shot("back-by-f9")
+        self.double_click_title_maximises_and_restores("window-manager-alone")
 
-    def test_03_a_tray_that_comes_is_used_and_one_that_leaves_gives_the_game_back(self):
+    def test_03_a_tray_that_comes_is_used_and_one_that_leaves_leaves_the_game_to_f9(self):
         tray = desktop.TrayHost(self.work)
         self.helpers.append(tray)
         wait_for("the tray icon", self.launcher_tray_icon, timeout=10)
         since = len(NOTES.calls())
         self.focus(self.game)
         xdotool("key", "F9")
-        wait_for("the game hidden to the tray", lambda: not geometry(self.game).viewable and
-                 "Iconic" not in self.wm_state(self.game), timeout=10)
+        self.wait_hidden("the game hidden to the tray")
         self.wait_notification(HIDE_TITLE, HIDE_TEXT, since)
         since = len(NOTES.calls())
         tray.end()
         self.helpers.remove(tray)
-        wait_for("the game back on the taskbar", lambda: "Iconic" in self.wm_state(self.game), timeout=10)
-        self.wait_notification(HIDE_TITLE, "恢复请点击任务栏上的游戏窗口。", since)
+        self.wait_notification(HIDE_TITLE, HIDE_TEXT_KEY, since)
+        self.assertFalse(geometry(self.game).viewable)
+        xdotool("key", "F9")
+        wait_for("F9 to bring the game back", lambda: geometry(self.game).viewable, timeout=10)
         self.assertTrue(self.launcher.alive())
+
+    def test_04_back_to_the_list_the_entry_window_is_where_it_was(self):
+        click(*game_button(geometry(self.game), "back"))
+        before = self.entry_place
+        try:
+            wait_for("the entry window back where it was", lambda: (lambda g: g.viewable and (g.x, g.y) == (
+                before.x, before.y))(self.entry_geometry()), timeout=10)
+        except desktop.Timeout:
+            self.fail("the entry window is %r, it was %r" % (self.entry_geometry(), before))
+        self.shot("entry-back")
+
+
+class NoWindowManagerRun(LauncherRun):
+    """No window manager, no tray: F9 and the hide button hide the game, and
+    F9 pressed anywhere brings it back."""
+
+    def test_01_f9_and_the_hide_button_hide_and_f9_brings_back(self):
+        wait_for("the server-list page", lambda: self.server_list_requests() >= 1, timeout=15)
+        self.launch_by_jumpto("playgame_s2.html?server=2")
+        self.assert_game_window_at(self.game, maximised=False)
+        for hide in ("key", "button"):
+            self.put_away_and_back_by_f9(hide, HIDE_TEXT_KEY, hide)
+            self.assert_game_window_at(self.game, maximised=False)
+
+    def test_02_a_double_click_on_the_title_maximises_to_the_work_area_and_back(self):
+        self.double_click_title_maximises_and_restores("no-window-manager")
+
+
+class TwoCopiesRun(LauncherRun):
+    """openbox, a tray: a second copy started beside the first (another
+    account) cascades its windows from the first's, carries its number in
+    its game window's caption and tray icon, and takes the next ports."""
+
+    window_manager = True
+    tray = True
+
+    @classmethod
+    def tearDownClass(cls):
+        if getattr(cls, "second", None) is not None:
+            cls.second.end()
+        super().tearDownClass()
+
+    def copy_windows(self, proc, size=None, name=None):
+        found = []
+        for w in top_level_windows(proc.pid):
+            g = geometry(w)
+            if g and g.viewable and (size is None or (g.width, g.height) == size) and \
+                    (name is None or window_name(w) == name):
+                found.append(w)
+        return found[0] if found else None
+
+    def test_01_the_second_copy_cascades_its_entry_window(self):
+        wait_for("the server-list page", lambda: self.server_list_requests() >= 1, timeout=15)
+        type(self).second = Helper("quorvel-2", [ARGS.quorvel], self.work, env=self.home.env())
+        second = type(self).second
+        entry2 = wait_for("the second copy's entry window",
+                          lambda: self.copy_windows(second.proc, size=ENTRY_SIZE), timeout=15)
+        type(self).entry2 = entry2
+        g1, g2 = self.entry_geometry(), geometry(entry2)
+        self.assertEqual((g2.x - g1.x, g2.y - g1.y), (32, 32), "entry windows at %r and %r" % (g1, g2))
+        print("\ntwo copies, entry windows: %r, %r" % (g1, g2), file=sys.stderr)
+        self.shot("two-entry-windows")
+
+    def test_02_each_copy_launches_its_game_with_its_number(self):
+        ports1 = wait_for("the first copy's entry port", lambda: listening_ports(self.launcher.proc.pid), timeout=10)
+        ports2 = wait_for("the second copy's entry port", lambda: listening_ports(self.second.proc.pid), timeout=10)
+        page = "playgame_s2.html?server=2"
+        send_command(min(ports1), "jumpto#client://loadgame|" + PLATFORM + "/" + page)
+        game1 = wait_for("the first copy's game window",
+                         lambda: self.copy_windows(self.launcher.proc, name="Quorvel") if
+                         not geometry(self.entry).viewable else None, timeout=15)
+        send_command(min(ports2), "jumpto#client://loadgame|" + PLATFORM + "/" + page)
+        game2 = wait_for("the second copy's game window",
+                         lambda: self.copy_windows(self.second.proc, name="Quorvel (2)"), timeout=15)
+        self.assert_game_window_at(game1, maximised=False)
+        width, height, left, top = NORMAL_GEOMETRY[self.work_area()]
+        wait_for("the second game window cascaded", lambda: (lambda g: g if (g.x, g.y, g.width, g.height) ==
+                                                             (left + 32, top + 32, width, height) else None)(
+            geometry(game2)), timeout=10)
+        icons = wait_for("both tray icons", lambda: (lambda names: names if len(names) == 2 else None)(sorted(
+            window_name(w) for w in desktop.run(["xdotool", "search", "--onlyvisible", "--classname", "quorvel"],
+                                                check=False).split()
+            if geometry(w) and geometry(w).width <= 64)), timeout=10)
+        self.assertEqual(icons, ["Quorvel", "Quorvel (2)"])
+        game_ports1 = listening_ports(self.launcher.proc.pid) - ports1
+        game_ports2 = listening_ports(self.second.proc.pid) - ports2
+        print("two copies: entry ports %s and %s; game windows %r (%s) and %r (%s), game ports %s and %s; "
+              "tray icons %s" % (sorted(ports1), sorted(ports2), geometry(game1), window_name(game1), geometry(game2),
+                                 window_name(game2), sorted(game_ports1), sorted(game_ports2), icons),
+              file=sys.stderr)
+        time.sleep(0.5)
+        self.shot("two-game-windows")
 
 
 def main():

@@ -78,6 +78,25 @@ TEST_F(LauncherTest, EntryFilterSwallowsCtrlNAndRightButtonsInsideThePage) {
   }
 }
 
+// Once a game has opened, its window's filter serves every window; the
+// server list still shows no context menu, back from the game too, while the
+// game's page keeps the game window's rule (the menu passes).
+TEST_F(LauncherTest, ServerListKeepsItsRightButtonRuleUnderTheGameFilter) {
+  Launch(u"http://127.0.0.1:18481/playgame_s1.html");
+  ASSERT_TRUE(game().Visible());
+  for (bool back : {false, true}) {
+    SCOPED_TRACE(back ? "back at the server list" : "the game open");
+    if (back) backend.Click(*game().GraphicButton6);
+    const tk::WindowHandle entry_page = entry().WebBrowser1->PageHandle();
+    const tk::WindowHandle game_page = game().WebBrowser1->PageHandle();
+    EXPECT_FALSE(backend.Deliver({entry_page, tk::WM_CONTEXTMENU, entry_page, -1}));
+    EXPECT_FALSE(backend.Deliver({entry_page, tk::WM_RBUTTONDOWN, 0, 0}));
+    EXPECT_TRUE(backend.Deliver({entry_page, tk::WM_RBUTTONUP, 0, 0}));
+    EXPECT_TRUE(backend.Deliver({game_page, tk::WM_CONTEXTMENU, game_page, -1}));
+    EXPECT_TRUE(backend.Deliver({game_page, tk::WM_RBUTTONDOWN, 0, 0}));
+  }
+}
+
 TEST_F(LauncherTest, RightPressOnThePageIsSwallowedButOnAButtonItPasses) {
   const tk::Rect page = entry().Panel6->ScreenBounds();
   EXPECT_FALSE(backend.Press(entry(), page.left + 50, page.top + 50, tk::MouseButton::Right));
@@ -157,6 +176,7 @@ TEST_F(LauncherTest, EntryServerStopsAfterSixtySecondsAndCloseStillWorks) {
 TEST_F(LauncherTest, CacheButtonAsksAndClearsAllButCookiesUnderAnHourglass) {
   backend.url_cache.entries = {{u"http://a/1", 0}, {u"cookie:player@a/", 0x00100000}, {u"http://a/2", 0}};
   backend.Click(*entry().GraphicButton6);  // no answer queued: No
+  EXPECT_TRUE(backend.Balloons(*entry().TrayIcon1).empty());
   ASSERT_EQ(backend.questions.size(), 1u);
   EXPECT_EQ(backend.questions[0].text, u"确定要清除浏览器缓存？");
   EXPECT_EQ(backend.questions[0].caption, u"确认");
@@ -171,6 +191,13 @@ TEST_F(LauncherTest, CacheButtonAsksAndClearsAllButCookiesUnderAnHourglass) {
   EXPECT_EQ(entry().Cursor(), tk::crDefault);
   ASSERT_EQ(backend.url_cache.entries.size(), 1u);
   EXPECT_EQ(backend.url_cache.entries[0].url, u"cookie:player@a/");
+  // Said once it is done, in a balloon; no dialog but the question.
+  const auto balloons = backend.Balloons(*entry().TrayIcon1);
+  ASSERT_EQ(balloons.size(), 1u);
+  EXPECT_EQ(balloons[0].title, u"缓存已清除");
+  EXPECT_EQ(balloons[0].text, u"浏览器缓存已清除，登录信息已保留。");
+  EXPECT_EQ(backend.messages.size(), 0u);
+  EXPECT_EQ(backend.questions.size(), 2u);
 }
 
 }  // namespace

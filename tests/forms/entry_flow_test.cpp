@@ -174,6 +174,28 @@ TEST_F(LauncherTest, BackToTheServerListAndASecondLaunchReuseTheGameWindow) {
   EXPECT_FALSE(entry().IdTCPServer0->Active());
 }
 
+// A page's new window never replaces the page: a launch is launched as a
+// completed navigation would, another web page goes to the default browser
+// and the game page stays.
+TEST_F(LauncherTest, NewWindowsLaunchGamesAndSendOtherPagesToTheBrowser) {
+  const std::u16string game_page = u"http://127.0.0.1:18481/playgame_s2.html?server=2";
+  backend.RunGuarded([&] { entryView().OpenNewWindow(game_page); });
+  EXPECT_FALSE(game().Visible()) << "launched inside the engine's event";
+  backend.Pump();
+  EXPECT_TRUE(game().Visible());
+  EXPECT_EQ(gameView().Navigations(), std::vector<std::u16string>{game_page});
+  EXPECT_TRUE(backend.shell.opened_urls.empty());
+
+  GameCompletes(game_page, u"第二区");
+  const std::u16string forum = u"http://127.0.0.1:18480/forum/thread.html";
+  backend.RunGuarded([&] { gameView().OpenNewWindow(forum); });
+  backend.Pump();
+  EXPECT_EQ(backend.shell.opened_urls, std::vector<std::u16string>{forum});
+  EXPECT_EQ(gameView().EngineLoads(), std::vector<std::u16string>{game_page});
+  EXPECT_EQ(game().WebBrowser1->LocationURL(), game_page);
+  EXPECT_TRUE(game().Visible());
+}
+
 TEST_F(LauncherTest, ServerListIsReseededOnEveryLoad) {
   backend.now_seconds = 1234;
   entry().LoadServerListPage();

@@ -269,45 +269,102 @@ TEST_F(GameWindowTest, ModeChangesLeaveThePlatformsMaximisedAndMinimisedStates) 
   EXPECT_EQ(game().GetWindowState(), tk::WindowState::Minimized);
 }
 
-// Where no tray can show the icon, hiding would lose the game: F9 and the
-// hide button minimise it to the taskbar instead, say so, and F9 brings it
-// back as it was.
-TEST_F(GameWindowTest, WithoutATrayHidingMinimisesToTheTaskbar) {
-  backend.SetTrayHostAvailable(false);
-  for (const bool by_key : {true, false}) {
-    SCOPED_TRACE(by_key);
-    if (by_key)
-      EXPECT_FALSE(backend.KeyDown(game().Handle(), tk::VK_F9));
-    else
-      backend.Click(*game().GraphicButton4);
-    EXPECT_TRUE(game().Visible());
-    EXPECT_EQ(game().GetWindowState(), tk::WindowState::Minimized);
-    const auto balloon = backend.Balloons(*game().TrayIcon1).back();
-    EXPECT_EQ(balloon.title, u"游戏已经最小化");
-    EXPECT_EQ(balloon.text, u"恢复请点击任务栏上的游戏窗口。");
-    EXPECT_FALSE(backend.KeyDown(entry().Handle(), tk::VK_F9));
+// A hidden game needs a way back. Each desktop gets the first way it has:
+// the tray, else F9 held for the whole desktop, else the taskbar (the game is
+// minimised there); with none the game stays on screen. The balloon names
+// the way back, and that way brings the game back, by F9 or the hide button.
+TEST_F(GameWindowTest, EveryDesktopPutsTheGameAwayWhereItsWayBackCanReachIt) {
+  enum class Goes { Hidden, Minimised, Stays };
+  struct Desktop {
+    const char* name;
+    bool tray, keys, taskbar;
+    Goes goes;
+    const char16_t* balloon;  // nullptr: none
+  };
+  const Desktop desktops[] = {
+      {"complete", true, true, true, Goes::Hidden, u"恢复请双击右下角游戏图标。"},
+      {"tray, keys refused", true, false, true, Goes::Hidden, u"恢复请双击右下角游戏图标。"},
+      {"window manager alone", false, true, false, Goes::Hidden, u"恢复请按F9键。"},
+      {"no window manager", false, true, false, Goes::Hidden, u"恢复请按F9键。"},
+      {"taskbar, keys refused", false, false, true, Goes::Minimised, u"恢复请点击任务栏上的游戏窗口。"},
+      {"nothing", false, false, false, Goes::Stays, nullptr},
+  };
+  for (const Desktop& d : desktops) {
+    for (const bool by_key : {true, false}) {
+      SCOPED_TRACE(std::string(d.name) + (by_key ? ", F9" : ", hide button"));
+      backend.SetTrayHostAvailable(d.tray);
+      backend.desktop_keys_available = d.keys;
+      backend.taskbar_available = d.taskbar;
+      const size_t balloons_before = backend.Balloons(*game().TrayIcon1).size();
+      if (by_key)
+        EXPECT_FALSE(backend.KeyDown(game().WebBrowser1->PageHandle(), tk::VK_F9));
+      else
+        backend.Click(*game().GraphicButton4);
+
+      const auto balloons = backend.Balloons(*game().TrayIcon1);
+      if (d.balloon != nullptr) {
+        ASSERT_EQ(balloons.size(), balloons_before + 1);
+        EXPECT_EQ(balloons.back().title, u"游戏已经最小化");
+        EXPECT_EQ(balloons.back().text, d.balloon);
+      } else {
+        EXPECT_EQ(balloons.size(), balloons_before);
+      }
+      EXPECT_EQ(game().Visible(), d.goes != Goes::Hidden);
+      EXPECT_EQ(game().GetWindowState(),
+                d.goes == Goes::Minimised ? tk::WindowState::Minimized : tk::WindowState::Normal);
+      // F9 is the launcher's on the whole desktop exactly while the game is hidden.
+      EXPECT_EQ(backend.DesktopKeyHeld(tk::VK_F9), d.goes == Goes::Hidden && d.keys);
+
+      // The way back named brings the game back.
+      if (d.goes == Goes::Hidden && d.keys) {
+        EXPECT_TRUE(backend.PressDesktopKey(tk::VK_F9));
+      } else if (d.goes == Goes::Hidden) {
+        EXPECT_FALSE(backend.PressDesktopKey(tk::VK_F9));
+        backend.RunGuarded([&] { game().TrayIcon1->OnDblClick(*game().TrayIcon1); });
+      } else if (d.goes == Goes::Minimised) {
+        EXPECT_FALSE(backend.KeyDown(entry().Handle(), tk::VK_F9));
+      }
+      EXPECT_TRUE(game().Visible());
+      EXPECT_EQ(game().GetWindowState(), tk::WindowState::Normal);
+      EXPECT_FALSE(backend.DesktopKeyHeld(tk::VK_F9));
+    }
+  }
+}
+
+// The tray goes away while the game is hidden in it: F9 still brings it back
+// where the desktop gave the key; else the game goes to the taskbar, or back
+// onto the screen. A hidden game without its icon (back at the server list)
+// stays hidden.
+TEST_F(GameWindowTest, ATrayThatLeavesLeavesTheHiddenGameAWayBack) {
+  struct Case {
+    bool keys, taskbar;
+    bool visible;
+    tk::WindowState state;
+    const char16_t* balloon;
+  };
+  const Case cases[] = {
+      {true, true, false, tk::WindowState::Normal, u"恢复请按F9键。"},
+      {false, true, true, tk::WindowState::Minimized, u"恢复请点击任务栏上的游戏窗口。"},
+      {false, false, true, tk::WindowState::Normal, u"恢复请双击右下角游戏图标。"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(::testing::Message() << "keys " << c.keys << ", taskbar " << c.taskbar);
+    backend.SetTrayHostAvailable(true);
+    backend.desktop_keys_available = c.keys;
+    backend.taskbar_available = c.taskbar;
+    backend.KeyDown(game().Handle(), tk::VK_F9);
+    ASSERT_FALSE(game().Visible());
+    backend.SetTrayHostAvailable(false);
+    EXPECT_EQ(game().Visible(), c.visible);
+    EXPECT_EQ(game().GetWindowState(), c.state);
+    EXPECT_EQ(backend.Balloons(*game().TrayIcon1).back().text, c.balloon);
+    if (c.keys) {
+      EXPECT_TRUE(backend.PressDesktopKey(tk::VK_F9));
+    }
+    if (c.state == tk::WindowState::Minimized) backend.KeyDown(game().Handle(), tk::VK_F9);
     EXPECT_TRUE(game().Visible());
     EXPECT_EQ(game().GetWindowState(), tk::WindowState::Normal);
   }
-  EXPECT_EQ(backend.Balloons(*game().TrayIcon1).size(), 2u);
-  // A tray that comes back is used again, with the tray's own balloon text.
-  backend.SetTrayHostAvailable(true);
-  backend.KeyDown(game().Handle(), tk::VK_F9);
-  EXPECT_FALSE(game().Visible());
-  EXPECT_EQ(backend.Balloons(*game().TrayIcon1).back().text, u"恢复请双击右下角游戏图标。");
-}
-
-// The tray goes away while the game is hidden in it: the game moves to the
-// taskbar. A hidden game without its icon (back at the server list) stays hidden.
-TEST_F(GameWindowTest, ATrayThatLeavesGivesItsHiddenGameToTheTaskbar) {
-  backend.KeyDown(game().Handle(), tk::VK_F9);
-  ASSERT_FALSE(game().Visible());
-  backend.SetTrayHostAvailable(false);
-  EXPECT_TRUE(game().Visible());
-  EXPECT_EQ(game().GetWindowState(), tk::WindowState::Minimized);
-  EXPECT_EQ(backend.Balloons(*game().TrayIcon1).back().text, u"恢复请点击任务栏上的游戏窗口。");
-  backend.KeyDown(game().Handle(), tk::VK_F9);
-  EXPECT_EQ(game().GetWindowState(), tk::WindowState::Normal);
 
   backend.SetTrayHostAvailable(true);
   backend.Click(*game().GraphicButton6);  // back to the server list

@@ -29,6 +29,21 @@ void TestBackend::OutputDebugLine(std::u16string_view line) {
   GtkBackend::OutputDebugLine(line);
 }
 
+int TestBackend::AskYesNo(Form*, std::u16string_view text, std::u16string_view) {
+  questions.emplace_back(text);
+  return IDNO;
+}
+
+shell::ShellServices& TestBackend::Shell() {
+  if (!shell_) shell_ = std::make_unique<RecordingShell>(GtkBackend::Shell());
+  return *shell_;
+}
+
+bool RecordingShell::OpenUrl(std::u16string_view url) {
+  opened_urls.emplace_back(url);
+  return true;
+}
+
 TestBackend& Backend() { return *g_backend; }
 
 bool PumpUntil(const std::function<bool()>& done, int timeout_ms) {
@@ -145,7 +160,7 @@ bool InsideShape(GtkWindow* window, int x, int y) {
 std::string TempDir() { return g_temp; }
 
 std::string WriteFile(const std::string& name, const std::string& content) {
-  const std::string path = g_temp + "/" + name;
+  std::string path = g_temp + "/" + name;
   std::ofstream(path, std::ios::binary) << content;
   return path;
 }
@@ -157,7 +172,7 @@ std::string WritePng(const std::string& name, int w, int h, Color fill, int clea
   cairo_rectangle(cr, clear_width, 0, w - clear_width, h);
   cairo_fill(cr);
   cairo_destroy(cr);
-  const std::string path = g_temp + "/" + name;
+  std::string path = g_temp + "/" + name;
   cairo_surface_write_to_png(s, path.c_str());
   cairo_surface_destroy(s);
   return path;

@@ -3,6 +3,8 @@
 // all) run taller.
 #include <gtest/gtest.h>
 
+#include <pango/pangocairo.h>
+
 #include <algorithm>
 
 #include "tests/gtk/gtk_test_env.h"
@@ -69,6 +71,53 @@ TEST(Label, ChineseAndLatinTextsSitInTheDesignedCell) {
   const int latin_digit_bottom = latin_rows.back();
   EXPECT_LE(std::abs(chinese_rows.back() - latin_digit_bottom), 3);
   EXPECT_EQ(fitted.Height(), 16);
+}
+
+// The rightmost screen column of the rectangle that holds text pixels (lime
+// ink), relative to its left edge; -1 when there is none.
+int LastInkColumn(int x, int y, int w, int h) {
+  int last = -1;
+  GdkPixbuf* pb = gdk_pixbuf_get_from_window(gdk_get_default_root_window(), x, y, w, h);
+  if (pb == nullptr) return last;
+  const int stride = gdk_pixbuf_get_rowstride(pb), channels = gdk_pixbuf_get_n_channels(pb);
+  const guchar* pixels = gdk_pixbuf_get_pixels(pb);
+  for (int row = 0; row < h; ++row)
+    for (int col = 0; col < w; ++col) {
+      const guchar* p = pixels + row * stride + col * channels;
+      if (p[1] > 96 && p[0] < 64 && p[2] < 64) last = std::max(last, col);
+    }
+  g_object_unref(pb);
+  return last;
+}
+
+// The version text was laid out in Tahoma for a 66-pixel box: Wine's
+// stand-in for Tahoma, in a folder fontconfig does not look in by itself,
+// is the face it is drawn with, and the whole text fits the box.
+TEST(Label, TheVersionTextIsDrawnInTheTahomaStandInAndFitsItsBox) {
+  PangoFontDescription* asked = pango_font_description_from_string("Tahoma 11px");
+  PangoContext* context = pango_font_map_create_context(pango_cairo_font_map_get_default());
+  PangoFont* font = pango_font_map_load_font(pango_cairo_font_map_get_default(), context, asked);
+  ASSERT_NE(font, nullptr);
+  PangoFontDescription* got = pango_font_describe(font);
+  EXPECT_STREQ(pango_font_description_get_family(got), "Tahoma");
+  pango_font_description_free(got);
+  g_object_unref(font);
+  g_object_unref(context);
+  pango_font_description_free(asked);
+
+  Form form;
+  form.SetBounds(300, 200, 300, 60);
+  form.SetColor(clBlack);
+  Label version(&form);
+  version.SetFont({u"Tahoma", -11, false, kLime});
+  version.SetBackground(clBlack);
+  version.SetBounds(10, 10, 200, 13);  // room to show how wide the text runs
+  version.SetCaption(u"v17.03.20.01");
+  form.Show();
+  ASSERT_TRUE(WaitUntilShown(WindowOf(&form)));
+  int last = -1;
+  ASSERT_TRUE(PumpUntil([&] { return (last = LastInkColumn(300 + 10, 200 + 10, 200, 13)) > 40; })) << last;
+  EXPECT_LT(last, 66) << "the text runs to column " << last;
 }
 
 }  // namespace

@@ -20,6 +20,7 @@
 #include "platform/gtk/pictures.h"
 #include "platform/gtk/web_engine_loader.h"
 #include "platform/gtk/web_engine_module.h"
+#include "tests/gtk/local_http_server.h"
 #include "toolkit/application.h"
 #include "toolkit/controls.h"
 #include "toolkit/form.h"
@@ -101,7 +102,7 @@ std::string WritePng(const std::string& name, Color fill) {
   cairo_set_source_rgb(cr, fill.r / 255.0, fill.g / 255.0, fill.b / 255.0);
   cairo_paint(cr);
   cairo_destroy(cr);
-  const std::string path = g_temp + "/" + name;
+  std::string path = g_temp + "/" + name;
   cairo_surface_write_to_png(s, path.c_str());
   cairo_surface_destroy(s);
   return path;
@@ -136,8 +137,9 @@ TEST(StartupOrder, WindowIsPaintedBeforeTheEngineAndTheListFollowsTheBlankPage) 
   };
 
   // As the entry window's creation does: both asked for before the loop runs.
-  const std::string list = "file://" + g_temp + "/list.html";
-  std::ofstream(g_temp + "/list.html") << "<title>list</title><body style='background:#123456'>list</body>";
+  test::LocalHttpServer site;
+  site.Serve("/list.html", "<title>list</title><body style='background:#123456'>list</body>");
+  const std::string list = site.Url("/list.html");
   browser.Navigate(u"about:blank");
   browser.Navigate(FromUtf8(list));
   EXPECT_TRUE(browser.Busy());

@@ -13,6 +13,7 @@
 
 #include "common/ansi_text.h"
 #include "tests/gtk/gtk_test_env.h"
+#include "tests/gtk/local_http_server.h"
 #include "toolkit/application.h"
 #include "toolkit/controls.h"
 #include "toolkit/form.h"
@@ -47,13 +48,35 @@ class WebViewTest : public ::testing::Test {
   GtkWebViewPeer& Peer() { return dynamic_cast<GtkWebViewPeer&>(*browser.Peer()); }
   WebKitWebView* View() { return Peer().EngineWidget() ? WEBKIT_WEB_VIEW(Peer().EngineWidget()) : nullptr; }
 
-  // Loads `html` from a file and waits for its document to complete.
+  // The address of `html`, served at "/name" by the test's web server.
+  std::string Page(const std::string& name, const std::string& html) {
+    pages.Serve("/" + name, html);
+    return pages.Url("/" + name);
+  }
+  // Loads `html` from the test's web server and waits for its document to complete.
   std::string Load(const std::string& name, const std::string& html) {
-    const std::string url = "file://" + WriteFile(name, html);
+    std::string url = Page(name, html);
     completed.clear();
     browser.Navigate(FromUtf8(url));
     EXPECT_TRUE(PumpUntil([&] { return Completed(url); }, 10000)) << url;
     return url;
+  }
+  // Navigates to `url` and waits for its document to complete.
+  void LoadAddress(const std::string& url) {
+    completed.clear();
+    browser.Navigate(FromUtf8(url));
+    EXPECT_TRUE(PumpUntil([&] { return Completed(url); }, 10000)) << url;
+  }
+  // Presses and releases the left button at a point of the page.
+  void ClickPage(int x, int y) {
+    MovePointer(PageX(x), PageY(y));
+    PressButton(1, true);
+    PressButton(1, false);
+  }
+  std::size_t DebugLinesWith(const std::string& text) const {
+    const auto& lines = Backend().debug_lines;
+    return std::count_if(lines.begin(), lines.end(),
+                         [&](const std::u16string& l) { return ToUtf8(l).find(text) != std::string::npos; });
   }
   bool Completed(const std::string& url) const {
     return std::find(completed.begin(), completed.end(), url) != completed.end();
@@ -85,11 +108,12 @@ class WebViewTest : public ::testing::Test {
   }
   // The page's script log (`log`, Control keys left out) once its last entry
   // is `last`, or what it holds when the bound passes.
+  // What the page logged, without the Control key's own presses.
+  std::string Log() { return Evaluate("log.filter(function (k) { return k !== 'Control+ctrl'; }).join(' ')"); }
   std::string LogEndingWith(const std::string& last) {
-    const std::string script = "log.filter(function (k) { return k !== 'Control+ctrl'; }).join(' ')";
     std::string log;
     PumpUntil([&] {
-      log = Evaluate(script);
+      log = Log();
       return log == last || log.ends_with(" " + last);
     });
     return log;
@@ -105,6 +129,7 @@ class WebViewTest : public ::testing::Test {
   int PageX(int x) const { return 50 + 10 - 2 + x; }
   int PageY(int y) const { return 50 + 10 - 2 + y; }
 
+  LocalHttpServer pages;  // the tests' pages: a web page may not open a local file
   Form form;
   Panel panel{&form};
   web::WebBrowser browser{&panel};
@@ -148,7 +173,7 @@ TEST_F(WebViewTest, BlankPageCompletesAndWhatFollowsItStillLoads) {
   };
   navigated.clear();
   completed.clear();
-  const std::string next = "file://" + WriteFile("next.html", "<title>next</title><p>next</p>");
+  const std::string next = Page("next.html", "<title>next</title><p>next</p>");
   browser.Navigate(u"about:blank");
   browser.Navigate(FromUtf8(next));
   EXPECT_TRUE(PumpUntil([&] { return Completed(next); }, 10000));
@@ -165,14 +190,14 @@ TEST_F(WebViewTest, StopRightAfterABlankPageStillBlanksThePage) {
   ASSERT_EQ(Evaluate("typeof alive"), "number");
   completed.clear();
   browser.Navigate(u"about:blank");
-  browser.Navigate(FromUtf8("file://" + WriteFile("queued.html", "<title>queued</title>")));
+  browser.Navigate(FromUtf8(Page("queued.html", "<title>queued</title>")));
   browser.Stop();
   EXPECT_TRUE(PumpUntil([&] { return Completed("about:blank"); }));
   EXPECT_EQ(Evaluate("typeof alive"), "undefined");
   EXPECT_EQ(ToUtf8(browser.LocationURL()), "about:blank");
   // A page asked for now is the sentinel: what was queued behind the blank
   // page would have been loaded before it.
-  const std::string after = "file://" + WriteFile("after.html", "<title>after</title>");
+  const std::string after = Page("after.html", "<title>after</title>");
   browser.Navigate(FromUtf8(after));
   EXPECT_TRUE(PumpUntil([&] { return Completed(after); }, 10000));
   EXPECT_EQ(completed, (std::vector<std::string>{"about:blank", after}));
@@ -216,6 +241,112 @@ TEST_F(WebViewTest, UnreachableSiteShowsTheLaunchersErrorPageWithoutNavigationEv
   EXPECT_EQ(navigated, std::vector<std::string>{after});
   EXPECT_EQ(completed, std::vector<std::string>{after});
   EXPECT_NE(before, after);
+}
+
+// A frame from another origin (an advertisement, a partner's widget) whose
+// links open new windows on a script and on a data address: clicked, neither
+// runs, in the top page or anywhere else, and the page stays.
+TEST_F(WebViewTest, NewWindowLinksOfAFrameFromElsewhereNeverRun) {
+  LocalHttpServer site, partner;
+  const std::string top = site.Url("/top.html");
+  site.Serve("/top.html",
+             "<title>top</title><body style='margin:0'><script>var marker = 7;</script>"
+             "<iframe src='" +
+                 partner.Url("/frame.html") + "' style='border:0;width:700px;height:380px'></iframe></body>");
+  partner.Serve("/frame.html",
+                "<body style='margin:0'><a target='_blank' style='display:block;height:150px' "
+                "href=\"javascript:new Image().src='" +
+                    site.Url("/leak-script?") +
+                    "'+document.cookie\">script</a><a target='_blank' style='display:block;height:150px' "
+                    "href=\"data:text/html,<img src='" +
+                    site.Url("/leak-data") + "'>\">data</a></body>");
+  LoadAddress(top);  // complete once the frame has loaded too
+  ASSERT_TRUE(partner.Requested("/frame.html"));
+  Backend().debug_lines.clear();
+  navigated.clear();
+
+  ClickPage(100, 75);
+  ClickPage(100, 225);
+  EXPECT_TRUE(PumpUntil([&] { return DebugLinesWith("已拒绝新窗口") == 2; }));
+  Pump(500);
+  RoundTripToThePage();
+  EXPECT_FALSE(site.Requested("/leak")) << site.Requests().back();
+  EXPECT_EQ(ToUtf8(browser.LocationURL()), top);
+  EXPECT_EQ(Evaluate("typeof marker"), "number");
+  EXPECT_EQ(navigated, std::vector<std::string>{});
+  EXPECT_TRUE(Backend().opened_urls().empty());
+}
+
+// A link of the game page that asks for a new window (the forum, a top-up
+// page) opens in the default browser; the game stays where it is. A link
+// for another program is asked about and, answered no, opens nothing.
+TEST_F(WebViewTest, NewWindowOfTheGamePageGoesToTheDefaultBrowser) {
+  LocalHttpServer site;
+  const std::string game = site.Url("/playgame_s1.html");
+  const std::string forum = site.Url("/forum.html");
+  site.Serve("/playgame_s1.html",
+             "<title>game</title><body style='margin:0'><script>var marker = 9;</script>"
+             "<a target='_blank' style='display:block;height:150px' href='" +
+                 forum +
+                 "'>forum</a><a style='display:block;height:150px' "
+                 "href='mailto:service@example.com'>mail</a></body>");
+  site.Serve("/forum.html", "<title>forum</title>");
+  LoadAddress(game);
+  Backend().opened_urls().clear();
+  Backend().questions.clear();
+
+  ClickPage(100, 75);
+  EXPECT_TRUE(PumpUntil([&] { return !Backend().opened_urls().empty(); }));
+  EXPECT_EQ(Backend().opened_urls(), std::vector<std::u16string>{FromUtf8(forum)});
+  ClickPage(100, 225);
+  EXPECT_TRUE(PumpUntil([&] { return !Backend().questions.empty(); }));
+  ASSERT_EQ(Backend().questions.size(), 1u);
+  EXPECT_NE(ToUtf8(Backend().questions[0]).find("mailto:service@example.com"), std::string::npos);
+  Pump(300);
+  EXPECT_EQ(Backend().opened_urls().size(), 1u);
+  EXPECT_FALSE(site.Requested("/forum.html"));
+  EXPECT_EQ(ToUtf8(browser.LocationURL()), game);
+  EXPECT_EQ(Evaluate("typeof marker"), "number");
+}
+
+// What the engine refuses itself leads to the launcher's page as a failed
+// connection does; a server's own error page is shown as it is.
+TEST_F(WebViewTest, EachFailureShowsTheRightPage) {
+  LocalHttpServer site;
+  site.Serve("/binary", {200, "application/octet-stream", std::string(64, '\x01'), ""});
+  site.Serve("/missing", {404, "text/html", "<title>server's own 404</title><p>nothing here</p>", ""});
+  // Not a URL to WebKit ('|' may not stand in a host): it refuses the
+  // redirect itself and names only the address that redirected.
+  site.Serve("/launch", {302, "text/html", "moved", "Location: client://loadgame|http://127.0.0.1:18481/\r\n"});
+  std::string long_address = "http://127.0.0.1:" + std::to_string(ClosedPort()) + "/playgame_s1.html?q=";
+  long_address.resize(4000, 'q');
+  struct Case {
+    const char* name;
+    std::string url;
+    std::string title;  // of the page on show after it
+    bool launcher_page;
+  } cases[] = {
+      {"a port the engine blocks", "http://127.0.0.1:1/", "页面加载失败", true},
+      {"a response the engine cannot show", site.Url("/binary"), "页面加载失败", true},
+      {"a redirect to an address the engine cannot parse", site.Url("/launch"), "页面加载失败", true},
+      {"an address of 4,000 characters", long_address, "页面加载失败", true},
+      {"the server's own error page", site.Url("/missing"), "server's own 404", false},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    Load("before.html", "<title>before</title>");
+    navigated.clear();
+    browser.Navigate(FromUtf8(c.url));
+    EXPECT_TRUE(PumpUntil([&] { return Evaluate("document.title") == c.title; }, 10000));
+    EXPECT_EQ(ToUtf8(browser.LocationURL()), c.url);
+    EXPECT_EQ(Evaluate("document.getElementById('retry') !== null"), c.launcher_page ? "true" : "false");
+    if (c.launcher_page) {  // the retry is in sight, whatever the address
+      EXPECT_EQ(Evaluate("(function (r) { return r.top >= 0 && r.bottom <= innerHeight && r.right <= innerWidth; })"
+                         "(document.getElementById('retry').getBoundingClientRect())"),
+                "true");
+    }
+    EXPECT_EQ(navigated, c.launcher_page ? std::vector<std::string>{} : std::vector<std::string>{c.url});
+  }
 }
 
 // The platform's side of a message filter: every key and right press passes
@@ -269,12 +400,24 @@ TEST_F(WebViewTest, MessagesTheFilterHandlesNeverReachThePage) {
 
   // The same presses reach the page without the filter: the log is sound.
   Application::Instance().OnMessage = nullptr;
+  // A press within the double-click time of the ones before is their next
+  // click, and a page gets no context menu for a double click.
+  int double_click_ms = 400;
+  g_object_get(gtk_settings_get_default(), "gtk-double-click-time", &double_click_ms, nullptr);
+  Pump(double_click_ms + 100);
   PressButton(3, true);
   PressButton(3, false);
   PressKey(XK_Control_L, true);
   TapKey(XK_n);
   PressKey(XK_Control_L, false);
-  EXPECT_EQ(LogEndingWith("n+ctrl"), "a b menu n+ctrl");
+  // WebKit hands a page its mouse and key events on queues of their own, so
+  // the menu and the key may arrive in either order.
+  std::string log;
+  PumpUntil([&] {
+    log = Log();
+    return log == "a b menu n+ctrl" || log == "a b n+ctrl menu";
+  });
+  EXPECT_TRUE(log == "a b menu n+ctrl" || log == "a b n+ctrl menu") << log;
 }
 
 // A shown form hands the keyboard to the control it is told to focus, as the
@@ -332,8 +475,7 @@ TEST_F(WebViewTest, ViewOfAWindowShownWithANavigationAppearsOnlyWithItsPage) {
                    }),
                    &watch);
 
-  const std::string page =
-      "file://" + WriteFile("game.html", "<title>game</title><body style='background:#204060'>game</body>");
+  const std::string page = Page("game.html", "<title>game</title><body style='background:#204060'>game</body>");
   game.Show();
   game_browser.Navigate(FromUtf8(page));
   EXPECT_TRUE(PumpUntil(

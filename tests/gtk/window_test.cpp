@@ -132,8 +132,8 @@ TEST(Mouse, ControlsGetTheMouseAndCaptionPressesMoveTheWindow) {
   GraphicControl target(&form);
   target.SetBounds(20, 20, 50, 30);
   std::vector<std::string> seen;
-  target.OnMouseEnter = [&](Control&) { seen.push_back("enter"); };
-  target.OnMouseLeave = [&](Control&) { seen.push_back("leave"); };
+  target.OnMouseEnter = [&](Control&) { seen.emplace_back("enter"); };
+  target.OnMouseLeave = [&](Control&) { seen.emplace_back("leave"); };
   target.OnMouseDown = [&](Control&, MouseButton b, ShiftState, int x, int y) {
     seen.push_back("down " + std::to_string(int(b)) + " " + std::to_string(x) + "," + std::to_string(y));
   };
@@ -182,11 +182,11 @@ TEST(Mouse, SizingByTheCornerKeepsTheFormsLimits) {
 }
 
 TEST(Pictures, AssetsAreFoundAndMissingOnesThrow) {
-  const Picture background = Backend().LoadPicture("entry_background.png");
+  const Picture background = Picture::FromAsset("entry_background.png");
   EXPECT_EQ(background.Width(), 1280);
   EXPECT_EQ(background.Height(), 800);
-  EXPECT_THROW(Backend().LoadPicture("no_such_picture.png"), tk::Exception);
-  EXPECT_THROW(Backend().LoadPicture("../assets/entry_background.png"), tk::Exception);
+  EXPECT_THROW(Picture::FromAsset("no_such_picture.png"), tk::Exception);
+  EXPECT_THROW(Picture::FromAsset("../assets/entry_background.png"), tk::Exception);
   EXPECT_THROW(LoadPictureFile(WriteFile("broken.png", "not a png"), "broken.png"), tk::Exception);
 }
 

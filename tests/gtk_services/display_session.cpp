@@ -55,7 +55,7 @@ class Session : public ::testing::Environment {
     unsetenv("WAYLAND_DISPLAY");
 
     std::string display;
-    xvfb_ = Spawn({"Xvfb", "-displayfd", "3", "-screen", "0", "1280x800x24", "-nolisten", "tcp"}, &display);
+    xvfb_ = Spawn({"Xvfb", "-noreset", "-displayfd", "3", "-screen", "0", "1280x800x24", "-nolisten", "tcp"}, &display);
     ASSERT_GT(xvfb_, 0);
     ASSERT_FALSE(display.empty());
     setenv("DISPLAY", (":" + display).c_str(), 1);

@@ -50,6 +50,40 @@ TEST_F(ShellServicesTest, ADesktopElsewhereIsFollowed) {
   EXPECT_EQ(services_->FolderPath(SpecialFolder::Desktop), U(other));
 }
 
+// Each running copy holds its number until it ends; the lock is the
+// process's own and stays out of the programs it starts.
+TEST_F(ShellServicesTest, ACopyNumberIsHeldUntilItsHolderEnds) {
+  auto other = MakeShellServices();
+  ASSERT_TRUE(services_->ClaimCopy(1));
+  EXPECT_FALSE(other->ClaimCopy(1));
+  EXPECT_FALSE(services_->ClaimCopy(1));
+  EXPECT_TRUE(other->ClaimCopy(2));
+  EXPECT_EQ(RunShell("flock -n \"$XDG_RUNTIME_DIR/quorvel/copy-2.lock\" true"), 1) << "another process took it";
+  EXPECT_EQ(RunShell("ls -l /proc/self/fd | grep -q copy-"), 1) << "a program started holds a claim";
+  services_.reset();
+  EXPECT_TRUE(other->ClaimCopy(1));
+  EXPECT_EQ(RunShell("ls -ld \"$XDG_RUNTIME_DIR/quorvel\" | grep -q '^drwx------'"), 0);
+}
+
+// The launcher's settings live in its XDG configuration folder, made on the
+// first write; a file is replaced whole, and one larger than asked for is
+// not read.
+TEST_F(ShellServicesTest, SettingsFilesAreReplacedWholeInTheConfigurationFolder) {
+  const std::u16string folder = U(test::ConfigHome() + "/quorvel");
+  EXPECT_EQ(services_->FolderPath(SpecialFolder::Settings), folder);
+  const std::u16string file = folder + u"/game-window.txt";
+  EXPECT_EQ(services_->ReadFile(file, 100), std::nullopt);
+  ASSERT_TRUE(services_->ReplaceFile(file, "first\n"));
+  ASSERT_TRUE(services_->ReplaceFile(file, "second\n"));
+  EXPECT_EQ(services_->ReadFile(file, 100), "second\n");
+  EXPECT_EQ(services_->ReadFile(file, 6), std::nullopt);
+  EXPECT_EQ(services_->ReadFile(folder, 100), std::nullopt);  // not a file
+  EXPECT_EQ(RunShell("ls -A \"" + ToUtf8(folder) + "\" | grep -vqx game-window.txt"), 1) << "a file left beside it";
+  // A folder that cannot be made (a file holds its name) is a failure.
+  EXPECT_FALSE(services_->ReplaceFile(file + u"/inside.txt", "x"));
+  EXPECT_EQ(services_->ReadFile(file, 100), "second\n");
+}
+
 TEST_F(ShellServicesTest, NamesAndSeparator) {
   EXPECT_EQ(services_->PathSeparator(), u'/');
   EXPECT_EQ(services_->LinkFileName(u"奇域 Quorvel"), u"奇域 Quorvel.desktop");
@@ -73,7 +107,7 @@ TEST_F(ShellServicesTest, ShortcutIsAValidExecutableLauncher) {
   shell::ShortcutSpec link;
   link.link_path = U(desktop_ + "/奇域 Quorvel.desktop");
   link.target_path = U(target);
-  link.description = u"启动奇域";
+  link.description = U(desktop_);
   ASSERT_TRUE(services_->WriteShortcut(link));
 
   const std::string file = desktop_ + "/奇域 Quorvel.desktop";
@@ -81,7 +115,9 @@ TEST_F(ShellServicesTest, ShortcutIsAValidExecutableLauncher) {
   EXPECT_NE(text.find("[Desktop Entry]\n"), std::string::npos) << text;
   EXPECT_NE(text.find("\nType=Application\n"), std::string::npos) << text;
   EXPECT_NE(text.find("\nName=奇域 Quorvel\n"), std::string::npos) << text;
-  EXPECT_NE(text.find("\nComment=启动奇域\n"), std::string::npos) << text;
+  // Its tooltip says what it starts, not the folder a link describes.
+  EXPECT_NE(text.find("\nComment=Starts the Quorvel game launcher\n"), std::string::npos) << text;
+  EXPECT_NE(text.find("\nComment[zh_CN]=启动 Quorvel 游戏登录器\n"), std::string::npos) << text;
   EXPECT_NE(text.find("\nExec=\"" + TestHome() + "/My Games/bin/quorvel \\\\\"beta\\\\\"\"\n"), std::string::npos)
       << text;
   EXPECT_NE(text.find("\nIcon=/"), std::string::npos) << text;
@@ -113,6 +149,33 @@ TEST_F(ShellServicesTest, ExecParsesBackToTheTarget) {
   g_strfreev(argv);
   EXPECT_EQ(std::string(g_app_info_get_display_name(G_APP_INFO(info))), "q");
   g_object_unref(info);
+}
+
+// An installed launcher is started by the command its menu entry runs (a
+// link on the search path to the program), not by the program's own path.
+TEST_F(ShellServicesTest, AnInstalledLauncherIsStartedByItsCommand) {
+  const std::string program = TestHome() + "/usr/lib/quorvel/Quorvel.bin";
+  const std::string bin = TestHome() + "/usr/bin";
+  test::WriteFile(program, "#!/bin/sh\n");
+  chmod(program.c_str(), 0755);
+  test::MakeDirs(bin);
+  ASSERT_EQ(symlink("../lib/quorvel/Quorvel.bin", (bin + "/quorvel").c_str()), 0);
+  const std::string path = std::getenv("PATH") != nullptr ? std::getenv("PATH") : "";
+  setenv("PATH", (bin + ":" + path).c_str(), 1);
+  shell::ShortcutSpec link;
+  link.link_path = U(desktop_ + "/Quorvel.desktop");
+  link.target_path = U(program);
+  ASSERT_TRUE(services_->WriteShortcut(link));
+  // Another program of that name is not this one.
+  test::WriteFile(TestHome() + "/other/Quorvel.bin", "#!/bin/sh\n");
+  link.link_path = U(desktop_ + "/Other.desktop");
+  link.target_path = U(TestHome() + "/other/Quorvel.bin");
+  ASSERT_TRUE(services_->WriteShortcut(link));
+  setenv("PATH", path.c_str(), 1);
+  EXPECT_NE(test::ReadFile(desktop_ + "/Quorvel.desktop").find("\nExec=\"" + bin + "/quorvel\"\n"), std::string::npos)
+      << test::ReadFile(desktop_ + "/Quorvel.desktop");
+  EXPECT_NE(test::ReadFile(desktop_ + "/Other.desktop").find("\nExec=\"" + TestHome() + "/other/Quorvel.bin\"\n"),
+            std::string::npos);
 }
 
 TEST_F(ShellServicesTest, AnExistingFileIsLeftUntouched) {

@@ -44,6 +44,10 @@ int main(int argc, char** argv) {
   setenv("HOME", pattern.c_str(), 1);
   setenv("XDG_CONFIG_HOME", quorvel::test::ConfigHome().c_str(), 1);
   setenv("XDG_DATA_HOME", quorvel::test::DataHome().c_str(), 1);
+  const std::string runtime = pattern + "/runtime";
+  std::filesystem::create_directory(runtime);
+  std::filesystem::permissions(runtime, std::filesystem::perms::owner_all);
+  setenv("XDG_RUNTIME_DIR", runtime.c_str(), 1);
   setenv("GIO_USE_VFS", "local", 1);
   ::testing::InitGoogleTest(&argc, argv);
   const int result = RUN_ALL_TESTS();

@@ -3,7 +3,8 @@
 
 Imports run downward only: app/ starts forms/, which stand on the components,
 the toolkit layer, the command servers, the shell logic and the common
-helpers; each platform implements the toolkit layer and sees nothing above it.
+helpers; the toolkit reaches the shell's interfaces, which its backends
+serve; each platform implements the toolkit layer and sees nothing above it.
 """
 import pathlib
 import re
@@ -15,7 +16,7 @@ ALLOWED = {
     "app": {"forms", "components", "toolkit", "commands", "shell", "common", "platform"},
     "forms": {"components", "toolkit", "commands", "shell", "common"},
     "components": {"toolkit", "common"},
-    "toolkit": {"common"},
+    "toolkit": {"shell", "common"},
     "commands": {"common"},
     "shell": {"common"},
     "common": set(),

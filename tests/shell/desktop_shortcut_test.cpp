@@ -45,6 +45,9 @@ class FakeShell : public ShellServices {
   }
   bool ShowDesktop() override { return true; }
   bool OpenUrl(std::u16string_view) override { return true; }
+  bool ClaimCopy(int) override { return true; }
+  std::optional<std::string> ReadFile(std::u16string_view, std::size_t) override { return std::nullopt; }
+  bool ReplaceFile(std::u16string_view, std::string_view) override { return false; }
 };
 
 const std::u16string kLink = u"C:\\Users\\me\\Desktop\\Launcher.lnk";

@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include "common/ansi_text.h"
 #include "common/web_address.h"
 
 namespace quorvel::web {
@@ -33,11 +34,36 @@ TEST(NavigationErrorPage, ShowsTheAddressEscapedAndTheRetryLoadsItAgain) {
   const std::string page =
       NavigationErrorPage(u"http://h/?a=\"><script>x()</script>&b='1'", NavigationFailure::NotFound);
   EXPECT_EQ(page.find("<script>"), std::string::npos);
-  EXPECT_NE(
-      page.find("<a id=\"retry\" href=\"http://h/?a=&quot;&gt;&lt;script&gt;x()&lt;/script&gt;&amp;b=&#39;1&#39;\">"
-                "重试</a>"),
-      std::string::npos);
+  const std::string escaped = "http://h/?a=&quot;&gt;&lt;script&gt;x()&lt;/script&gt;&amp;b=&#39;1&#39;";
+  EXPECT_NE(page.find("<a id=\"retry\" href=\"" + escaped + "\" title=\"" + escaped + "\">重试</a>"),
+            std::string::npos);
   EXPECT_NE(page.find("服务器上找不到该页面。"), std::string::npos);
+}
+
+// A long address is shown by its start and its end, so that the retry
+// below it stays in sight; the whole of it is in the titles, and the retry
+// loads the whole of it. A character outside the BMP is never cut in half.
+TEST(NavigationErrorPage, ShowsALongAddressShortenedAndKeepsItWholeInTheTitles) {
+  const std::u16string start = u"http://127.0.0.1:18480/publish/index.html?qqq=";
+  std::u16string url = start;
+  while (url.size() < 3990) url += u"a\U0001F600";
+  url += u"&end=123";  // both cuts fall inside a surrogate pair
+  std::string whole = ToUtf8(url);
+  whole.replace(whole.size() - 8, 1, "&amp;");  // as the page escapes it
+  const std::string page = NavigationErrorPage(url, NavigationFailure::Refused);
+  const auto shown_at = page.find("<div class=\"url\" title=\"" + whole + "\">");
+  ASSERT_NE(shown_at, std::string::npos);
+  const auto text_at = page.find('>', shown_at) + 1;
+  const std::string shown = page.substr(text_at, page.find("</div>", text_at) - text_at);
+  EXPECT_LT(shown.size(), 200u);
+  EXPECT_TRUE(shown.starts_with(ToUtf8(start)));
+  EXPECT_TRUE(shown.ends_with("&amp;end=123")) << shown;
+  EXPECT_NE(shown.find("…"), std::string::npos);
+  EXPECT_EQ(FromUtf8(shown).find(u'\uFFFD'), std::u16string::npos) << "a character cut in half";
+  EXPECT_NE(page.find("<a id=\"retry\" href=\"" + whole + "\" title=\"" + whole + "\">"), std::string::npos);
+
+  const std::string short_page = NavigationErrorPage(u"http://h/x", NavigationFailure::Refused);
+  EXPECT_NE(short_page.find("<div class=\"url\" title=\"http://h/x\">http://h/x</div>"), std::string::npos);
 }
 
 TEST(NavigationErrorPage, ExplainsEachFailure) {

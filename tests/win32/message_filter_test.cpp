@@ -80,6 +80,8 @@ TEST(MessageFilter, SeesCtrlNAndRightPressesBeforeTheWindowAndSwallowsThem) {
   ASSERT_NE(edit_window, nullptr);
   // The engine puts its windows in the host once the host has painted.
   ASSERT_TRUE(PumpUntil([&] { return WindowOfHandle(browser.PageHandle()) != nullptr; }, 10000));
+  // They show once the engine has a page to draw, which Wine's never has.
+  ShowWindow(GetWindow(WindowOfHandle(browser.Handle()), GW_CHILD), SW_SHOWNA);
   const int page_x = 150 + 10 + 200, page_y = 150 + 50 + 100;
   HWND page_window = WindowFromPoint({page_x, page_y});
   ASSERT_EQ(HandleOfWindow(page_window), browser.PageHandle());

@@ -1,6 +1,7 @@
 // The tray icon in Wine's notification area: added and removed with its
-// visibility, balloons with title, text and icon kind, the double click,
-// and the icon added again when the taskbar is re-created.
+// visibility, balloons with title, text and icon kind (also from a hidden
+// icon), the double click, and the icon added again when the taskbar is
+// re-created.
 #include <gtest/gtest.h>
 
 #include "tests/win32/win32_test_env.h"
@@ -64,11 +65,24 @@ TEST(TrayIcon, ShowsHidesBalloonsAndComesBackAfterTheTaskbarRestarts) {
   SendMessageW(window, RegisterWindowMessageW(L"TaskbarCreated"), 0, 0);
   EXPECT_TRUE(ShellHasIcon(window));
 
-  // Hidden: gone from the shell, and a balloon has nowhere to come from.
+  // Hidden: gone from the shell. A balloon then brings the icon for as long
+  // as it lasts, and the icon goes again when the shell says it ended.
   icon.SetVisible(false);
   EXPECT_FALSE(ShellHasIcon(window));
+  Backend().debug_lines.clear();
   icon.ShowBalloonHint();
-  EXPECT_TRUE(HasLine(u"balloon not shown"));
+  EXPECT_TRUE(ShellHasIcon(window));
+  EXPECT_FALSE(HasLine(u"balloon not shown"));
+  SendMessageW(window, Win32TrayIconPeer::kCallbackMessage, Win32TrayIconPeer::kIconId, WM_LBUTTONDBLCLK);
+  EXPECT_EQ(double_clicks, 1) << "the balloon's icon is not the player's to use";
+  SendMessageW(window, Win32TrayIconPeer::kCallbackMessage, Win32TrayIconPeer::kIconId, NIN_BALLOONTIMEOUT);
+  EXPECT_FALSE(ShellHasIcon(window));
+  // Made visible while a balloon holds it, the icon stays.
+  icon.ShowBalloonHint();
+  icon.SetVisible(true);
+  SendMessageW(window, Win32TrayIconPeer::kCallbackMessage, Win32TrayIconPeer::kIconId, NIN_BALLOONUSERCLICK);
+  EXPECT_TRUE(ShellHasIcon(window));
+  icon.SetVisible(false);
 }
 
 }  // namespace

@@ -66,12 +66,15 @@ void Pump(int ms) {
 
 void Xdotool(const std::string& args) {
   // Wine starts a Unix program as it would a Windows one, but without a
-  // process to wait on: the program leaves a marker file when done.
+  // process to wait on or an exit code to read: the program leaves its exit
+  // code in a marker file when done (written aside, then moved, so that the
+  // file is never seen empty).
   static std::atomic<int> count{0};
   const std::string marker =
       "/tmp/quorvel-xdotool-" + std::to_string(GetCurrentProcessId()) + "-" + std::to_string(++count);
+  const std::wstring wide_marker(marker.begin(), marker.end());
   std::wstring command = L"/bin/sh -c \"xdotool " + std::wstring(args.begin(), args.end()) + L"; echo $? > " +
-                         std::wstring(marker.begin(), marker.end()) + L"\"";
+                         wide_marker + L".part; mv " + wide_marker + L".part " + wide_marker + L"\"";
   STARTUPINFOW startup{};
   startup.cb = sizeof startup;
   PROCESS_INFORMATION process{};
@@ -84,7 +87,14 @@ void Xdotool(const std::string& args) {
     if (c == L'/') c = L'\\';
   ASSERT_TRUE(PumpUntil([&] { return GetFileAttributesW(windows_marker.c_str()) != INVALID_FILE_ATTRIBUTES; }, 10000))
       << "xdotool " << args << " did not finish";
+  std::string code;
+  if (FILE* f = _wfopen(windows_marker.c_str(), L"rb")) {
+    char buffer[16] = {};
+    code.assign(buffer, std::fread(buffer, 1, sizeof buffer - 1, f));
+    std::fclose(f);
+  }
   DeleteFileW(windows_marker.c_str());
+  ASSERT_EQ(code, "0\n") << "xdotool " << args << " failed";
   Pump(60);
 }
 

@@ -35,7 +35,7 @@ bool PumpUntil(const std::function<bool()>& done, int timeout_ms = 5000);
 void Pump(int ms);
 
 // Runs xdotool with `args` on the display and waits until it has finished,
-// then lets the loop take what it caused.
+// then lets the loop take what it caused; a failing xdotool fails the test.
 void Xdotool(const std::string& args);
 // Moves the pointer and waits until the system reports it there.
 void MovePointer(int screen_x, int screen_y);

@@ -1,6 +1,8 @@
 // Forms, surfaces and the loop on Wine's display: the colour key, hit tests
 // with real mouse positions, window drags and sizing, the skin button's
-// pictures, artwork, fonts, timers and work posted to the UI thread.
+// pictures, artwork, fonts, timers and work posted to the UI thread; and the
+// real input itself, whose failure must not pass unseen.
+#include <gtest/gtest-spi.h>
 #include <gtest/gtest.h>
 
 #include <memory>
@@ -173,14 +175,14 @@ TEST(SkinButton, PicturesFollowEnterPressReleaseAndLeave) {
 }
 
 TEST(Pictures, ArtworkDecodesWithItsTransparencyAndBadNamesThrow) {
-  const Picture background = Backend().LoadPicture("entry_background.png");
+  const Picture background = Picture::FromAsset("entry_background.png");
   EXPECT_EQ(background.Width(), 1280);
   EXPECT_EQ(background.Height(), 800);
-  const Picture button = Backend().LoadPicture("entry_btn_close_normal.jpg");
+  const Picture button = Picture::FromAsset("entry_btn_close_normal.jpg");
   EXPECT_EQ(button.Width(), 30);
   EXPECT_EQ(button.Height(), 32);
-  EXPECT_THROW(Backend().LoadPicture("no_such_picture.png"), tk::Exception);
-  EXPECT_THROW(Backend().LoadPicture("..\\assets\\entry_background.png"), tk::Exception);
+  EXPECT_THROW(Picture::FromAsset("no_such_picture.png"), tk::Exception);
+  EXPECT_THROW(Picture::FromAsset("..\\assets\\entry_background.png"), tk::Exception);
   const char junk[] = "not a png";
   EXPECT_THROW(DecodePicture(junk, sizeof junk, "junk"), tk::Exception);
 
@@ -255,6 +257,12 @@ TEST(PostToUiThread, RunsLaterOnTheUiThreadFromAnyThread) {
   EXPECT_TRUE(PumpUntil([&] { return from_ui && second != 0; }));
   EXPECT_EQ(ran_on, ui);
   EXPECT_LT(first, second);
+}
+
+// xdotool runs outside Wine, which loses its exit code: a click or key that
+// never happened must fail the test, not let it read stale state.
+TEST(RealInput, AFailingXdotoolFailsTheTest) {
+  EXPECT_FATAL_FAILURE(Xdotool("no-such-command"), "xdotool no-such-command failed");
 }
 
 }  // namespace

@@ -49,6 +49,23 @@ TEST(ListViewItemRecord, FieldsSitWhereTheShellsBitnessReadsThem) {
   }
 }
 
+// A block the requests name must arrive in the shell as the address it is:
+// a 64-bit shell sign-extends this program's 32-bit message parameters.
+TEST(ListViewItemRecord, BlocksNamedInMessagesMustFitTheParameterUnextended) {
+  struct Case {
+    std::uint64_t address;
+    bool reader_is_64_bit;
+    bool fits;
+  } cases[] = {
+      {0x00010000, true, true},  {0x7FFFF000, true, true},  {0x80000000, true, false},  {0xFFFE0000, true, false},
+      {0x80000000, false, true}, {0xFFFE0000, false, true}, {0x100000000, true, false}, {0x100000000, false, false},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(::testing::Message() << std::hex << c.address << (c.reader_is_64_bit ? " to a 64-bit shell" : ""));
+    EXPECT_EQ(FitsMessageParameter(c.address, c.reader_is_64_bit), c.fits);
+  }
+}
+
 TEST(DesktopListView, WithoutOneThePositionIsLeftAsItWas) {
   if (!testing::RunningUnderWine()) GTEST_SKIP() << "a real Windows desktop has a list view";
   EXPECT_EQ(FindDesktopListView(), nullptr);

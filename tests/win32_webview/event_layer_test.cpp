@@ -11,13 +11,19 @@ using tk::win32::OleSite;
 constexpr char16_t kBlank[] = u"about:blank";
 
 // The entry window's FormCreate asks for the blank page and the server list
-// before the control exists: both wait, in order, and run once it does.
-TEST_F(WindowsViewTest, NavigationsBeforeTheControlExistWaitInOrder) {
+// before the control exists: the blank page goes to the control once it
+// exists, and the server list once the blank page has completed (the
+// entry window writes its loading page into it first).
+TEST_F(WindowsViewTest, NavigationsBeforeTheControlExistWaitForIt) {
   EXPECT_TRUE(Form1->WebBrowser1->Busy());
   EXPECT_TRUE(entry->control.navigations.empty());
   entry->adapter.Attach(entry->control);
+  EXPECT_EQ(std::vector<std::u16string>{kBlank}, entry->control.navigations);
+  EXPECT_TRUE(Form1->WebBrowser1->Busy());
+  auto blank = EventCall::NavigateComplete2(entry->Page(), kBlank);
+  entry->Raise(DISPID_NAVIGATECOMPLETE2, blank);
+  EXPECT_EQ(3u, entry->window.scripts.size());
   ASSERT_EQ(2u, entry->control.navigations.size());
-  EXPECT_EQ(kBlank, entry->control.navigations[0]);
   EXPECT_EQ(0u, entry->control.navigations[1].rfind(ServerListPrefix(), 0));
   EXPECT_FALSE(Form1->WebBrowser1->Busy());
 }
@@ -137,13 +143,24 @@ TEST_F(WindowsViewTest, MissingDocumentPiecesSkipOnlyTheirStep) {
   game->control.document = nullptr;
 }
 
+// Under Wine the control fails every blank page: the server list that waits
+// for the first one goes to the control all the same.
+void BlankFails(ViewUnderTest& view) {
+  auto failed = EventCall::NavigateError(view.Page(), kBlank, static_cast<long>(0x800401E4));
+  view.Raise(DISPID_NAVIGATEERROR, failed);
+  EXPECT_FALSE(failed.Cancelled());
+}
+
 // A failed main-frame navigation: the control's page is cancelled, ours is
 // written into a blank document, and none of that loading looks like a
-// navigation to the windows (the first blank page is still to come here,
-// so a stray blank completion would be dressed as the loading page).
+// navigation to the windows (the first blank page failed here, so a stray
+// blank completion would be dressed as the loading page).
 TEST_F(WindowsViewTest, FailedNavigationShowsTheErrorPageUnseenByTheWindows) {
   entry->adapter.Attach(entry->control);
+  BlankFails(*entry);
+  Pump();
   const std::u16string server_list = entry->control.navigations.back();
+  ASSERT_EQ(0u, server_list.rfind(ServerListPrefix(), 0));
   entry->control.navigations.clear();
   auto failed = EventCall::NavigateError(entry->Page(), server_list, static_cast<long>(0x800C0005));
   entry->Raise(DISPID_NAVIGATEERROR, failed);
@@ -175,8 +192,59 @@ TEST_F(WindowsViewTest, FailedNavigationShowsTheErrorPageUnseenByTheWindows) {
   EXPECT_EQ(3u, entry->window.scripts.size());
 }
 
+// The launcher's page only where no page of the server's exists: a server
+// that answers with an error status has its own page shown, and the windows
+// see it complete like any page.
+TEST_F(WindowsViewTest, OnlyFailuresWithoutAServerPageShowTheLaunchersPage) {
+  game->adapter.Attach(game->control);
+  struct Case {
+    const char* name;
+    long status;
+    bool ours;
+  } cases[] = {
+      {"HTTP 404 with the server's page", 404, false},
+      {"HTTP 500 with the server's page", 500, false},
+      {"no connection (INET_E_CANNOT_CONNECT)", static_cast<long>(0x800C0004), true},
+      {"no such host (INET_E_RESOURCE_NOT_FOUND)", static_cast<long>(0x800C0005), true},
+      {"a timeout (INET_E_CONNECTION_TIMEOUT)", static_cast<long>(0x800C000B), true},
+      {"a refusal of the control's own (INET_E_INVALID_URL)", static_cast<long>(0x800C0002), true},
+      {"a scheme the control does not load (INET_E_UNKNOWN_PROTOCOL)", static_cast<long>(0x800C000D), true},
+  };
+  Form2->OpenGame(2, GamePage());
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    game->control.navigations.clear();
+    Form2->Label1->SetCaption(u"before");
+    game->document.title = u"服务器的页面";
+    auto failed = EventCall::NavigateError(game->Page(), GamePage(), c.status);
+    game->Raise(DISPID_NAVIGATEERROR, failed);
+    EXPECT_EQ(c.ours, failed.Cancelled());
+    Pump();
+    EXPECT_EQ(c.ours ? std::vector<std::u16string>{kBlank} : std::vector<std::u16string>{}, game->control.navigations);
+    if (!c.ours) {
+      // The server's page completes; the windows take it as the game's.
+      auto done = EventCall::DocumentComplete(game->Page(), GamePage());
+      game->Raise(DISPID_DOCUMENTCOMPLETE, done);
+      EXPECT_EQ(u"服务器的页面", Form2->Label1->Caption());
+      EXPECT_EQ(u"", game->adapter.FailedAddress());
+    } else {
+      EXPECT_EQ(GamePage(), game->adapter.FailedAddress());
+      auto blank = EventCall::NavigateComplete2(game->Page(), kBlank);
+      game->Raise(DISPID_NAVIGATECOMPLETE2, blank);
+      auto blank_done = EventCall::DocumentComplete(game->Page(), kBlank);
+      game->Raise(DISPID_DOCUMENTCOMPLETE, blank_done);
+      EXPECT_EQ(u"before", Form2->Label1->Caption()) << "the error page is not the game's page";
+      // The player's reload: a retry of the game's address.
+      Form2->WebBrowser1->Refresh();
+      EXPECT_EQ(GamePage(), game->control.navigations.back());
+    }
+  }
+}
+
 TEST_F(WindowsViewTest, FailuresThatShowNoErrorPage) {
   entry->adapter.Attach(entry->control);
+  BlankFails(*entry);
+  Pump();
   entry->control.navigations.clear();
   struct Case {
     const char* name;
@@ -188,7 +256,8 @@ TEST_F(WindowsViewTest, FailuresThatShowNoErrorPage) {
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
-    auto failed = EventCall::NavigateError(c.inner ? entry->Inner() : entry->Page(), c.url, 404);
+    auto failed =
+        EventCall::NavigateError(c.inner ? entry->Inner() : entry->Page(), c.url, static_cast<long>(0x800C0004));
     entry->Raise(DISPID_NAVIGATEERROR, failed);
     EXPECT_FALSE(failed.Cancelled());
     Pump();
@@ -197,15 +266,44 @@ TEST_F(WindowsViewTest, FailuresThatShowNoErrorPage) {
   }
 }
 
-TEST_F(WindowsViewTest, NewWindowsOpenInThisView) {
+// A server's redirect to a launcher link reaches the control with no
+// BeforeNavigate2 and fails as an unknown protocol: it is a launch, and no
+// error page.
+TEST_F(WindowsViewTest, RedirectToALauncherLinkLaunches) {
+  entry->adapter.Attach(entry->control);
+  game->adapter.Attach(game->control);
+  BlankFails(*entry);
+  Pump();
+  entry->control.navigations.clear();
+  auto failed =
+      EventCall::NavigateError(entry->Page(), u"client://loadgame|" + GamePage(), static_cast<long>(0x800C000D));
+  entry->Raise(DISPID_NAVIGATEERROR, failed);
+  EXPECT_TRUE(failed.Cancelled());
+  EXPECT_FALSE(Form2->Visible()) << "handed over inside the control's event";
+  Pump();
+  EXPECT_TRUE(Form2->Visible());
+  EXPECT_EQ(GamePage(), game->control.navigations.back());
+  EXPECT_EQ(u"", entry->adapter.FailedAddress());
+  EXPECT_EQ(std::u16string::npos, entry->document.written.find(u"页面加载失败"));
+}
+
+// A page's new window never replaces the page: a web page goes to the
+// default browser, a script or a local file is refused, a launch launches.
+TEST_F(WindowsViewTest, NewWindowsNeverReplaceThePage) {
   entry->adapter.Attach(entry->control);
   game->adapter.Attach(game->control);
   entry->control.navigations.clear();
-  auto page = EventCall::NewWindow3(u"http://news.example/a.html");
-  entry->Raise(DISPID_NEWWINDOW3, page);
-  EXPECT_TRUE(page.Cancelled());
-  Pump();
-  EXPECT_EQ(std::vector<std::u16string>{u"http://news.example/a.html"}, entry->control.navigations);
+  for (const char16_t* url :
+       {u"http://news.example/a.html", u"javascript:alert(document.cookie)", u"file:///C:/Windows/System32/calc.exe"}) {
+    SCOPED_TRACE(::testing::PrintToString(std::u16string(url)));
+    auto request = EventCall::NewWindow3(url);
+    entry->Raise(DISPID_NEWWINDOW3, request);
+    EXPECT_TRUE(request.Cancelled());
+    Pump();
+    EXPECT_TRUE(entry->control.navigations.empty());
+  }
+  EXPECT_EQ(std::vector<std::u16string>{u"http://news.example/a.html"}, backend.shell.opened_urls);
+  EXPECT_EQ(2u, backend.DebugLines().size());
 
   // A launcher link opened as a new window launches like any other.
   auto link = EventCall::NewWindow3(u"client://loadgame|" + GamePage());
@@ -214,6 +312,45 @@ TEST_F(WindowsViewTest, NewWindowsOpenInThisView) {
   Pump();
   EXPECT_TRUE(Form2->Visible());
   EXPECT_EQ(GamePage(), game->control.navigations.back());
+}
+
+// Links that other programs register are the player's to allow; schemes
+// whose handlers run code are never handed over.
+TEST_F(WindowsViewTest, OtherProgramsLinksAreAskedAboutAndCodeSchemesRefused) {
+  entry->adapter.Attach(entry->control);
+  backend.AnswerNext(IDYES);  // the system's macro, the layer's number
+  auto mail = EventCall::BeforeNavigate2(entry->Page(), u"mailto:service@example.com");
+  entry->Raise(DISPID_BEFORENAVIGATE2, mail);
+  EXPECT_TRUE(mail.Cancelled());
+  EXPECT_TRUE(backend.questions.empty()) << "asked inside the control's event";
+  Pump();
+  ASSERT_EQ(1u, backend.questions.size());
+  EXPECT_EQ(Form1, backend.questions[0].owner);
+  EXPECT_EQ(std::vector<std::u16string>{u"mailto:service@example.com"}, backend.shell.opened_urls);
+
+  for (const char16_t* url : {u"ms-msdt:/id PCWDiagnostic", u"search-ms:query=x"}) {
+    auto code = EventCall::BeforeNavigate2(entry->Inner(), url);
+    entry->Raise(DISPID_BEFORENAVIGATE2, code);
+    EXPECT_TRUE(code.Cancelled());
+  }
+  Pump();
+  EXPECT_EQ(1u, backend.questions.size());
+  EXPECT_EQ(1u, backend.shell.opened_urls.size());
+  EXPECT_EQ(2u, backend.DebugLines().size());
+}
+
+// A report waiting for the message loop keeps its frame object referenced:
+// a frame that went meanwhile cannot hand its address to a new one.
+TEST_F(WindowsViewTest, AReportHoldsItsFrameUntilItIsMade) {
+  entry->adapter.Attach(entry->control);
+  game->adapter.Attach(game->control);
+  auto link = EventCall::BeforeNavigate2(entry->Inner(), u"client://loadgame|" + GamePage());
+  const long before = entry->control.inner.Held();  // the event's own argument among them
+  entry->Raise(DISPID_BEFORENAVIGATE2, link);
+  EXPECT_GT(entry->control.inner.Held(), before);
+  Pump();
+  EXPECT_TRUE(Form2->Visible());
+  EXPECT_EQ(before, entry->control.inner.Held());
 }
 
 // The entry command server's jumpto and the hidden test button navigate

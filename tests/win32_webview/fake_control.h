@@ -64,7 +64,7 @@ class FakeControl : public tk::win32::BrowserControl {
   void Stop() override { ++stops; }
   void Refresh() override { ++refreshes; }
   tk::win32::ComPtr<IDispatch> Document() override;
-  tk::win32::ComPtr<IDispatch> Application() override { return {}; }
+  tk::win32::ComPtr<IDispatch> Application() override { return tk::win32::ComPtr<IDispatch>::Borrow(application); }
   std::u16string LocationURL() override { return location; }
   bool Busy() override { return busy; }
   IUnknown* Identity() override { return page.Get(); }
@@ -72,6 +72,7 @@ class FakeControl : public tk::win32::BrowserControl {
   FakeDispatch page;   // the top-level frame object
   FakeDispatch inner;  // a frame inside the page
   FakeDocument* document = nullptr;
+  IDispatch* application = nullptr;  // the Application property; none when null
   std::vector<std::u16string> navigations;
   int stops = 0;
   int refreshes = 0;

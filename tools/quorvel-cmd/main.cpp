@@ -136,7 +136,7 @@ Options Parse(int argc, char** argv) {
 
 }  // namespace
 
-int main(int argc, char** argv) {
+int main(int argc, char** argv) try {
   const Options options = Parse(argc, argv);
   asio::io_context io;
   asio::ip::tcp::socket socket(io);
@@ -190,4 +190,8 @@ int main(int argc, char** argv) {
   }
   std::cout.flush();
   return 0;
+} catch (const std::exception& e) {
+  // Whatever else fails (no memory, the system's sockets): a line, not an abort.
+  std::cerr << "quorvel-cmd: " << e.what() << "\n";
+  return 1;
 }

@@ -8,6 +8,20 @@
 set -euo pipefail
 root=$1
 shift
+
+# Only Windows programs go to Wine. CTest puts this emulator in front of
+# every test command, the Python drivers' too, and Wine starts a Linux
+# program but loses its exit code: a program of this system given by its
+# path, without a Windows program's "MZ" header, runs as itself. Names
+# without a path (Wine's own programs, C:\ paths) stay Wine's.
+case "$1" in
+  */*)
+    if [ -f "$1" ] && [ "$(head -c 2 "$1")" != MZ ]; then
+      exec "$@"
+    fi
+    ;;
+esac
+
 mkdir -p "$root/home"
 export HOME="$root/home"
 export WINEPREFIX="$root/home/.wine"

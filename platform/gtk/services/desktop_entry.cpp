@@ -31,8 +31,11 @@ std::string DesktopEntryText(const DesktopEntryFields& fields) {
   const char* group = G_KEY_FILE_DESKTOP_GROUP;
   g_key_file_set_string(file, group, G_KEY_FILE_DESKTOP_KEY_TYPE, G_KEY_FILE_DESKTOP_TYPE_APPLICATION);
   g_key_file_set_string(file, group, G_KEY_FILE_DESKTOP_KEY_NAME, fields.name.c_str());
-  if (!fields.comment.empty())
+  if (!fields.comment.empty()) {
     g_key_file_set_string(file, group, G_KEY_FILE_DESKTOP_KEY_COMMENT, fields.comment.c_str());
+    for (const auto& [locale, text] : fields.comment_translations)
+      g_key_file_set_locale_string(file, group, G_KEY_FILE_DESKTOP_KEY_COMMENT, locale.c_str(), text.c_str());
+  }
   // The key file's string escaping (a backslash doubled) is applied over the
   // Exec quoting, as the desktop entry rules ask.
   g_key_file_set_string(file, group, G_KEY_FILE_DESKTOP_KEY_EXEC, QuoteExecArgument(fields.target).c_str());

@@ -110,7 +110,7 @@ void ApplyPcmanfmPositions(std::vector<Item>& items) {
 // tried here as the file name), holding its grid cell as row= and col=.
 std::string XfdesktopIconFile() {
   const std::string dir = UserConfigDir() + "/xfce4/desktop";
-  const std::string latest = dir + "/icons.screen.latest.rc";
+  std::string latest = dir + "/icons.screen.latest.rc";
   if (g_file_test(latest.c_str(), G_FILE_TEST_IS_REGULAR)) return latest;
   std::string newest;
   gint64 newest_time = -1;

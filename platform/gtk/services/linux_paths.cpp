@@ -56,6 +56,7 @@ std::string AppIconPath() {
 #ifdef QUORVEL_SOURCE_APP_ICON
   if (IsFile(QUORVEL_SOURCE_APP_ICON)) return QUORVEL_SOURCE_APP_ICON;
 #endif
+  if (IsFile(QUORVEL_INSTALLED_APP_ICON)) return QUORVEL_INSTALLED_APP_ICON;
   return {};
 }
 

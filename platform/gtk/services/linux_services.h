@@ -8,11 +8,13 @@
 #include "shell/desktop_icon_locator.h"
 #include "shell/shell_services.h"
 #include "shell/url_cache.h"
+#include "toolkit/hot_key.h"
 #include "toolkit/tray_icon.h"
 
 namespace quorvel::tk::gtk {
 
 std::unique_ptr<tk::TrayIconPeer> MakeTrayIconPeer(tk::TrayIcon& icon);
+std::unique_ptr<tk::HotKeyPeer> MakeHotKeyPeer(tk::HotKey& key);
 std::unique_ptr<shell::ShellServices> MakeShellServices();
 std::unique_ptr<shell::UrlCache> MakeUrlCache(WebKitWebsiteDataManager* manager);
 std::unique_ptr<shell::DesktopItemList> OpenDesktopItemList();

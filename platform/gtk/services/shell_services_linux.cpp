@@ -2,10 +2,14 @@
 // EWMH show-desktop and the default browser through GIO.
 #include <fcntl.h>
 #include <gio/gio.h>
+#include <sys/file.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
 #include <cerrno>
+#include <cstdlib>
+#include <string>
+#include <vector>
 
 #include "common/ansi_text.h"
 #include "platform/gtk/services/desktop_entry.h"
@@ -29,8 +33,43 @@ bool WriteAll(int fd, const std::string& data) {
   return true;
 }
 
+// A desktop entry's comment is its tooltip: it says what the entry starts
+// (a link's description, the folder it was made for, means nothing there).
+constexpr const char* kShortcutComment = "Starts the Quorvel game launcher";
+constexpr const char* kShortcutCommentChinese = "启动 Quorvel 游戏登录器";
+// The command an installed launcher is started by, as its menu entry runs it.
+constexpr const char* kInstalledCommand = "quorvel";
+
+// The command on the search path that starts `target` itself (an installed
+// launcher's /usr/bin/quorvel, a link to the program), or `target`.
+std::string CommandFor(const std::string& target) {
+  gchar* found = g_find_program_in_path(kInstalledCommand);
+  if (found == nullptr) return target;
+  char* found_real = realpath(found, nullptr);
+  char* target_real = realpath(target.c_str(), nullptr);
+  const bool same = found_real != nullptr && target_real != nullptr && std::string(found_real) == target_real;
+  std::string command = same ? std::string(found) : target;
+  std::free(found_real);
+  std::free(target_real);
+  g_free(found);
+  return command;
+}
+
+// Where the copies' claims live: the session's runtime folder, else the
+// user's cache folder.
+std::string ClaimFolder() {
+  const char* runtime = std::getenv("XDG_RUNTIME_DIR");
+  if (runtime != nullptr && runtime[0] == '/' && g_file_test(runtime, G_FILE_TEST_IS_DIR))
+    return std::string(runtime) + "/quorvel";
+  return std::string(g_get_user_cache_dir()) + "/quorvel";
+}
+
 class LinuxShellServices : public shell::ShellServices {
  public:
+  ~LinuxShellServices() override {
+    for (const int fd : claims_) close(fd);
+  }
+
   std::u16string ExecutablePath() override { return FromUtf8(ExecutablePathUtf8()); }
 
   std::optional<std::u16string> FolderPath(shell::SpecialFolder folder) override {
@@ -43,6 +82,7 @@ class LinuxShellServices : public shell::ShellServices {
       }
       case shell::SpecialFolder::Programs: return FromUtf8(UserDataDir() + "/applications");
       case shell::SpecialFolder::Startup: return FromUtf8(UserConfigDir() + "/autostart");
+      case shell::SpecialFolder::Settings: return FromUtf8(UserConfigDir() + "/quorvel");
     }
     return std::nullopt;
   }
@@ -58,6 +98,43 @@ class LinuxShellServices : public shell::ShellServices {
     return lstat(ToUtf8(path).c_str(), &st) == 0;
   }
 
+  std::optional<std::string> ReadFile(std::u16string_view path, std::size_t max_bytes) override {
+    const int fd = open(ToUtf8(path).c_str(), O_RDONLY | O_CLOEXEC);
+    if (fd < 0) return std::nullopt;
+    std::optional<std::string> contents;
+    struct stat st {};
+    if (fstat(fd, &st) == 0 && S_ISREG(st.st_mode) && static_cast<std::size_t>(st.st_size) <= max_bytes) {
+      std::string data(max_bytes + 1, '\0');
+      std::size_t got = 0;
+      for (;;) {
+        const ssize_t n = read(fd, data.data() + got, data.size() - got);
+        if (n < 0 && errno == EINTR) continue;
+        if (n <= 0) {
+          if (n == 0 && got <= max_bytes) contents = data.substr(0, got);
+          break;
+        }
+        got += static_cast<std::size_t>(n);
+        if (got > max_bytes) break;  // grew while being read
+      }
+    }
+    close(fd);
+    return contents;
+  }
+
+  bool ReplaceFile(std::u16string_view path, std::string_view contents) override {
+    const std::string file = ToUtf8(path);
+    gchar* folder = g_path_get_dirname(file.c_str());
+    const bool made = g_mkdir_with_parents(folder, 0700) == 0;
+    g_free(folder);
+    if (!made) return false;
+    // Written beside the file and renamed over it.
+    GError* error = nullptr;
+    const bool replaced =
+        g_file_set_contents(file.c_str(), contents.data(), static_cast<gssize>(contents.size()), &error) != FALSE;
+    g_clear_error(&error);
+    return replaced;
+  }
+
   bool WriteShortcut(const shell::ShortcutSpec& shortcut) override {
     const std::string link = ToUtf8(shortcut.link_path);
     gchar* base = g_path_get_basename(link.c_str());
@@ -69,8 +146,9 @@ class LinuxShellServices : public shell::ShellServices {
     }
     DesktopEntryFields fields;
     fields.name = shown;
-    fields.target = ToUtf8(shortcut.target_path);
-    fields.comment = ToUtf8(shortcut.description);
+    fields.target = CommandFor(ToUtf8(shortcut.target_path));
+    fields.comment = kShortcutComment;
+    fields.comment_translations = {{"zh_CN", kShortcutCommentChinese}};
     fields.icon = AppIconPath();
     const std::string text = DesktopEntryText(fields);
 
@@ -105,6 +183,23 @@ class LinuxShellServices : public shell::ShellServices {
     return false;
   }
 
+  // A lock on a file of the number's own, which the system lets go when the
+  // process ends, however it ends. Not inherited by the web engine's
+  // processes, which may outlive the launcher for a moment.
+  bool ClaimCopy(int number) override {
+    const std::string folder = ClaimFolder();
+    if (g_mkdir_with_parents(folder.c_str(), 0700) != 0) return false;
+    const std::string path = folder + "/copy-" + std::to_string(number) + ".lock";
+    const int fd = open(path.c_str(), O_RDWR | O_CREAT | O_CLOEXEC, 0600);
+    if (fd < 0) return false;
+    if (flock(fd, LOCK_EX | LOCK_NB) != 0) {
+      close(fd);
+      return false;
+    }
+    claims_.push_back(fd);
+    return true;
+  }
+
  private:
   static void MarkTrusted(const std::string& path) {
     GFile* file = g_file_new_for_path(path.c_str());
@@ -114,6 +209,8 @@ class LinuxShellServices : public shell::ShellServices {
     }
     g_object_unref(file);
   }
+
+  std::vector<int> claims_;  // the copy numbers' locks, held until the end
 };
 
 }  // namespace

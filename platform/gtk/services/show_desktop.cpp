@@ -33,17 +33,20 @@ Window CheckWindow(Display* x, Window window) {
   return found;
 }
 
-bool Supports(Display* x) {
-  const Window root = DefaultRootWindow(x);
-  const Window wm = CheckWindow(x, root);
+bool Running(Display* x) {
+  const Window wm = CheckWindow(x, DefaultRootWindow(x));
   if (wm == 0) return false;
   // A stale property outlives its window manager: the check window must exist
   // and name itself.
   gdk_x11_display_error_trap_push(gdk_display_get_default());
   const Window self = CheckWindow(x, wm);
   gdk_x11_display_error_trap_pop_ignored(gdk_display_get_default());
-  if (self != wm) return false;
+  return self == wm;
+}
 
+bool Supports(Display* x) {
+  if (!Running(x)) return false;
+  const Window root = DefaultRootWindow(x);
   const Atom supported = XInternAtom(x, "_NET_SUPPORTED", False);
   const Atom wanted = XInternAtom(x, "_NET_SHOWING_DESKTOP", False);
   bool listed = false;
@@ -104,6 +107,11 @@ bool SendShowingDesktop(Display* x, long on) {
 }
 
 }  // namespace
+
+bool WindowManagerRunning() {
+  Display* x = XDisplayOrNull();
+  return x != nullptr && Running(x);
+}
 
 bool WindowManagerSupportsShowingDesktop() {
   Display* x = XDisplayOrNull();

@@ -4,6 +4,9 @@
 
 namespace quorvel::tk::gtk {
 
+// True when an EWMH window manager runs (_NET_SUPPORTING_WM_CHECK names a
+// window that names itself). Read afresh on every call.
+bool WindowManagerRunning();
 // True when a window manager runs (_NET_SUPPORTING_WM_CHECK) and lists
 // _NET_SHOWING_DESKTOP in _NET_SUPPORTED. Read afresh on every call.
 bool WindowManagerSupportsShowingDesktop();

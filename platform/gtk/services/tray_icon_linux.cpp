@@ -31,11 +31,11 @@ const char* BalloonIconName(BalloonFlags flag) {
   return nullptr;
 }
 
-class LinuxTrayIconPeer : public TrayIconPeer {
+class GtkTrayIconPeer : public TrayIconPeer {
  public:
-  explicit LinuxTrayIconPeer(TrayIcon& icon) : icon_(icon), watch_([this](TrayHost host) { HostChanged(host); }) {}
+  explicit GtkTrayIconPeer(TrayIcon& icon) : icon_(icon), watch_([this](TrayHost host) { HostChanged(host); }) {}
 
-  ~LinuxTrayIconPeer() override {
+  ~GtkTrayIconPeer() override {
     if (create_soon_ != 0) g_source_remove(create_soon_);
     if (notification_ != nullptr) {
       notify_notification_close(notification_, nullptr);
@@ -64,7 +64,7 @@ class LinuxTrayIconPeer : public TrayIconPeer {
         create_soon_ = g_timeout_add(
             kCreateDelayMs,
             +[](gpointer self) -> gboolean {
-              auto* peer = static_cast<LinuxTrayIconPeer*>(self);
+              auto* peer = static_cast<GtkTrayIconPeer*>(self);
               peer->create_soon_ = 0;
               peer->ApplyVisible();
               return G_SOURCE_REMOVE;
@@ -141,9 +141,9 @@ class LinuxTrayIconPeer : public TrayIconPeer {
     menu_ = GTK_MENU(gtk_menu_new());
     g_object_ref_sink(menu_);
     restore_item_ = gtk_menu_item_new_with_label(kRestoreLabel);
-    g_signal_connect(
-        restore_item_, "activate",
-        G_CALLBACK(+[](GtkMenuItem*, gpointer self) { static_cast<LinuxTrayIconPeer*>(self)->Activated(); }), this);
+    g_signal_connect(restore_item_, "activate",
+                     G_CALLBACK(+[](GtkMenuItem*, gpointer self) { static_cast<GtkTrayIconPeer*>(self)->Activated(); }),
+                     this);
     gtk_menu_shell_append(GTK_MENU_SHELL(menu_), restore_item_);
     gtk_widget_show_all(GTK_WIDGET(menu_));
     app_indicator_set_menu(indicator_, menu_);
@@ -154,10 +154,12 @@ class LinuxTrayIconPeer : public TrayIconPeer {
     const std::string icon_file = AppIconPath();
     status_icon_ = icon_file.empty() ? gtk_status_icon_new_from_icon_name("applications-games")
                                      : gtk_status_icon_new_from_file(icon_file.c_str());
-    gtk_status_icon_set_title(status_icon_, "Quorvel");
+    // The icon's name for window lists and screen readers: the hint, which
+    // tells one copy's icon from another's.
+    gtk_status_icon_set_title(status_icon_, ToUtf8(icon_.Hint()).c_str());
     g_signal_connect(
         status_icon_, "activate",
-        G_CALLBACK(+[](GtkStatusIcon*, gpointer self) { static_cast<LinuxTrayIconPeer*>(self)->Activated(); }), this);
+        G_CALLBACK(+[](GtkStatusIcon*, gpointer self) { static_cast<GtkTrayIconPeer*>(self)->Activated(); }), this);
   }
 
   void DropStatusIcon() {
@@ -202,7 +204,7 @@ class LinuxTrayIconPeer : public TrayIconPeer {
 
 }  // namespace
 
-std::unique_ptr<TrayIconPeer> MakeTrayIconPeer(TrayIcon& icon) { return std::make_unique<LinuxTrayIconPeer>(icon); }
+std::unique_ptr<TrayIconPeer> MakeTrayIconPeer(TrayIcon& icon) { return std::make_unique<GtkTrayIconPeer>(icon); }
 
 }  // namespace quorvel::tk::gtk
 

@@ -33,6 +33,18 @@ WebKitCacheModel CacheModelOf(EngineTuning::CacheModel model) {
   return WEBKIT_CACHE_MODEL_DOCUMENT_BROWSER;
 }
 
+// A game page is redrawn on every animation frame. Inside the window's own
+// drawing, each of those frames would have GTK repaint everything under
+// the view (the form's and the panels' colours) into a fresh off-screen
+// buffer and then copy that to the window: three passes over every pixel
+// in the X server for one frame of the page. A window of its own, drawn
+// straight to the screen, takes the page's frames alone; the view paints
+// all of itself opaquely (the page, or the view's background colour where
+// there is none yet), so nothing flickers through.
+void DrawOnOwnWindow(GtkWidget* view, gpointer) {
+  if (GdkWindow* window = gtk_widget_get_window(view)) gdk_window_ensure_native(window);
+}
+
 }  // namespace
 
 bool SandboxUsable() {
@@ -139,6 +151,10 @@ WebKitWebView* NewLauncherWebView(WebKitUserContentManager* content) {
     view = WEBKIT_WEB_VIEW(g_object_new(WEBKIT_TYPE_WEB_VIEW, "web-context", LauncherWebContext(), "settings",
                                         LauncherWebSettings(), "user-content-manager", content, nullptr));
   }
+  G_GNUC_BEGIN_IGNORE_DEPRECATIONS
+  gtk_widget_set_double_buffered(GTK_WIDGET(view), FALSE);
+  G_GNUC_END_IGNORE_DEPRECATIONS
+  g_signal_connect_after(view, "realize", G_CALLBACK(DrawOnOwnWindow), nullptr);
   g_views.push_back(view);
   return view;
 }

@@ -1,6 +1,7 @@
 #include "platform/gtk/webkit/webkit_view.h"
 
-#include <cctype>
+#include <string_view>
+#include <utility>
 
 #include "platform/gtk/webkit/web_engine.h"
 
@@ -15,7 +16,8 @@ constexpr const char* kDocumentChannel = "quorvelDocument";
 // Runs in a script world of its own, out of the page's reach. A link whose
 // scheme WebKit does not load ("client://loadgame|...") may not even parse
 // as a URL, so WebKit would drop or rewrite it: the click is taken here and
-// the href reported exactly as the page wrote it.
+// the href handed over exactly as the page wrote it. SCHEMES stands for the
+// schemes WebKit loads (the host's table).
 constexpr const char* kLinkScript = R"js(
 window.addEventListener('click', function (e) {
   if (e.button !== 0) return;
@@ -25,7 +27,7 @@ window.addEventListener('click', function (e) {
   if (!n) return;
   var href = n.getAttribute('href');
   var m = /^\s*([A-Za-z][A-Za-z0-9+.\-]*):/.exec(href);
-  if (!m || /^(https?|about|file|data|blob|javascript)$/i.test(m[1])) return;
+  if (!m || /^(SCHEMES)$/i.test(m[1])) return;
   e.preventDefault();
   window.webkit.messageHandlers.quorvelLink.postMessage(href);
 }, true);
@@ -39,39 +41,28 @@ document.addEventListener('DOMContentLoaded', function () {
 });
 )js";
 
-std::string Scheme(std::string_view url) {
-  const auto colon = url.find(':');
-  if (colon == std::string_view::npos || colon == 0) return {};
-  std::string scheme(url.substr(0, colon));
-  for (char& c : scheme) {
-    if (!std::isalnum(static_cast<unsigned char>(c)) && c != '+' && c != '-' && c != '.') return {};
-    c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
-  }
-  return scheme;
+// The click script with the host's schemes in it.
+std::string LinkScript(const std::string& schemes) {
+  std::string script = kLinkScript;
+  script.replace(script.find("SCHEMES"), 7, schemes);
+  return script;
 }
 
-// A reply or a deferred step that may outlive the peer.
-struct Pending {
-  WebKitView::Token token;
+// A step for the main loop that may outlive the view.
+struct Later {
+  LifeToken<WebKitView>::Ref view;
   std::string text;
+  unsigned loads = 0;  // the view's count of loads begun, when it was made
 };
 
 }  // namespace
 
-bool IsEngineScheme(std::string_view url) {
-  const std::string s = Scheme(url);
-  return s == "http" || s == "https" || s == "about" || s == "file" || s == "data" || s == "blob" || s == "javascript";
-}
-
 WebKitView::WebKitView(engine::ViewHost& host)
-    : host_(host),
-      content_(webkit_user_content_manager_new()),
-      view_(nullptr),
-      token_(std::make_shared<WebKitView*>(this)) {
+    : host_(host), content_(webkit_user_content_manager_new()), view_(nullptr) {
   g_signal_connect(content_, "script-message-received::quorvelLink", G_CALLBACK(OnLinkMessage), this);
   webkit_user_content_manager_register_script_message_handler_in_world(content_, kLinkChannel, kWorld);
   WebKitUserScript* script =
-      webkit_user_script_new_for_world(kLinkScript, WEBKIT_USER_CONTENT_INJECT_ALL_FRAMES,
+      webkit_user_script_new_for_world(LinkScript(host_.PageSchemes()).c_str(), WEBKIT_USER_CONTENT_INJECT_ALL_FRAMES,
                                        WEBKIT_USER_SCRIPT_INJECT_AT_DOCUMENT_START, kWorld, nullptr, nullptr);
   webkit_user_content_manager_add_script(content_, script);
   webkit_user_script_unref(script);
@@ -98,7 +89,7 @@ WebKitView::WebKitView(engine::ViewHost& host)
 }
 
 WebKitView::~WebKitView() {
-  *token_ = nullptr;
+  alive_.End();
   g_signal_handlers_disconnect_by_data(view_, this);
   g_signal_handlers_disconnect_by_data(content_, this);
   ForgetLauncherWebView(view_);
@@ -109,58 +100,33 @@ WebKitView::~WebKitView() {
 }
 
 void WebKitView::Navigate(const std::string& text) {
-  if (text.empty()) return;
-  if (IsEngineScheme(text)) {
-    if (blank_in_flight_) {
-      after_blank_ = text;
-      return;
-    }
-    error_page_loading_ = false;
-    blank_in_flight_ = text == "about:blank";
-    const bool leaving_a_load = blank_in_flight_ && webkit_web_view_is_loading(view_);
-    if (leaving_a_load) {
-      // The page being left stops at once, not once the blank page has been
-      // let through: the entry window blanks a game page it has just begun,
-      // whose scripts would otherwise start a second game and hold up the
-      // game window's own load in the shared web process.
-      webkit_web_view_stop_loading(view_);
-    }
-    // A view that has just been mapped (its window has just appeared) and
-    // not drawn yet: GTK's first draw of it waits, up to half a second, for
-    // the web process's first frame, which a page whose first navigation is
-    // still waiting for this thread to accept its response cannot give. The
-    // view stays out of sight until its page has a document. A blank page
-    // needs no such answer.
-    if (!blank_in_flight_ && gtk_widget_get_mapped(GTK_WIDGET(view_)) && !drawn_since_map_) HoldOutOfSight();
-    if (leaving_a_load)
-      LoadBlankSoon();
-    else
-      webkit_web_view_load_uri(view_, text.c_str());
-    if (blank_in_flight_) {
-      // Should the blank page never commit, what waits for it still loads.
-      auto* keep = new Token(token_);
-      g_timeout_add_full(
-          G_PRIORITY_DEFAULT, 2000,
-          [](gpointer data) -> gboolean {
-            if (WebKitView* view = **static_cast<Token*>(data); view != nullptr && view->blank_in_flight_)
-              view->LoadAfterBlank();
-            return G_SOURCE_REMOVE;
-          },
-          keep, [](gpointer data) { delete static_cast<Token*>(data); });
-    }
-    return;
+  error_page_loading_ = false;
+  const bool blank = text == "about:blank";
+  blank_soon_ = false;
+  const bool leaving_a_load = blank && webkit_web_view_is_loading(view_);
+  if (leaving_a_load) {
+    // The page being left stops at once, not once the blank page has been
+    // let through: the entry window blanks a game page it has just begun,
+    // whose scripts would otherwise start a second game and hold up the
+    // game window's own load in the shared web process.
+    webkit_web_view_stop_loading(view_);
   }
-  // Not a page: it completes as a navigation, later, as a link would.
-  ReportExternalNavigation(text);
+  // A view that has just been mapped (its window has just appeared) and
+  // not drawn yet: GTK's first draw of it waits, up to half a second, for
+  // the web process's first frame, which a page whose first navigation is
+  // still waiting for this thread to accept its response cannot give. The
+  // view stays out of sight until its page has a document. A blank page
+  // needs no such answer.
+  if (!blank && gtk_widget_get_mapped(GTK_WIDGET(view_)) && !drawn_since_map_) HoldOutOfSight();
+  if (leaving_a_load)
+    LoadBlankSoon();
+  else
+    webkit_web_view_load_uri(view_, text.c_str());
 }
 
 void WebKitView::Stop() {
-  after_blank_.clear();
+  blank_soon_ = false;
   ShowAgain();
-  // A blank page asked for just before is as good as shown: stopping must
-  // not leave the old page (the entry window blanks and stops its view when
-  // it hands over, so that the server list and its scripts end).
-  if (blank_in_flight_) return;
   webkit_web_view_stop_loading(view_);
 }
 
@@ -168,23 +134,18 @@ void WebKitView::LoadBlankSoon() {
   // From the main loop: what the windows ask for in the same step (the game
   // window's page, at a hand-over) reaches the shared web process first,
   // and the stopped page shows nothing meanwhile.
-  auto* keep = new Token(token_);
+  blank_soon_ = true;
+  auto* later = new Later{alive_.ref(), {}};
   g_idle_add_full(
       G_PRIORITY_DEFAULT,
       [](gpointer data) -> gboolean {
-        if (WebKitView* view = **static_cast<Token*>(data); view != nullptr && view->blank_in_flight_)
+        if (WebKitView* view = static_cast<Later*>(data)->view.get(); view != nullptr && view->blank_soon_) {
+          view->blank_soon_ = false;
           webkit_web_view_load_uri(view->view_, "about:blank");
+        }
         return G_SOURCE_REMOVE;
       },
-      keep, [](gpointer data) { delete static_cast<Token*>(data); });
-}
-
-void WebKitView::LoadAfterBlank() {
-  blank_in_flight_ = false;
-  if (after_blank_.empty()) return;
-  const std::string next = std::move(after_blank_);
-  after_blank_.clear();
-  Navigate(next);
+      later, [](gpointer data) { delete static_cast<Later*>(data); });
 }
 
 void WebKitView::HoldOutOfSight() {
@@ -209,15 +170,7 @@ void WebKitView::OnDocumentMessage(WebKitUserContentManager*, WebKitJavascriptRe
   static_cast<WebKitView*>(self)->ShowAgain();
 }
 
-void WebKitView::Refresh() {
-  // The error page stands for the address that failed: a reload tries that
-  // address again, as the page's retry does.
-  if (error_page_loading_ || (!shown_uri_.empty() && showing_error_page_)) {
-    Navigate(shown_uri_);
-    return;
-  }
-  webkit_web_view_reload(view_);
-}
+void WebKitView::Refresh() { webkit_web_view_reload(view_); }
 
 bool WebKitView::HasDocument() { return webkit_web_view_get_uri(view_) != nullptr; }
 
@@ -247,34 +200,31 @@ void WebKitView::RunScript(const std::string& script) {
                                       nullptr, nullptr, nullptr);
 }
 
-void WebKitView::ReportExternalNavigation(const std::string& url) {
-  // Always from the main loop, never inside WebKit's signal that found it:
-  // the handler may navigate this very view.
-  auto* pending = new Pending{token_, url};
-  g_idle_add_full(
-      G_PRIORITY_DEFAULT,
-      [](gpointer data) -> gboolean {
-        auto* p = static_cast<Pending*>(data);
-        if (WebKitView* view = *p->token) view->host_.NavigateComplete(p->text);
-        return G_SOURCE_REMOVE;
-      },
-      pending, [](gpointer data) { delete static_cast<Pending*>(data); });
-}
-
 void WebKitView::OnLoadChanged(WebKitWebView* view, WebKitLoadEvent event, gpointer self) {
   auto* peer = static_cast<WebKitView*>(self);
-  if (event == WEBKIT_LOAD_COMMITTED) {
-    // The launcher's error page commits under the address that failed: it
-    // is not a navigation, and must not look like a launch or a server list.
+  const char* uri = webkit_web_view_get_uri(view);
+  if (event == WEBKIT_LOAD_STARTED || event == WEBKIT_LOAD_REDIRECTED) {
+    ++peer->loads_started_;
+    peer->asked_uri_ = uri != nullptr ? uri : "";
+  } else if (event == WEBKIT_LOAD_COMMITTED) {
+    // The launcher's error page is not a navigation: it must not look like
+    // a launch or a server list.
     peer->showing_error_page_ = peer->error_page_loading_;
     if (peer->showing_error_page_) return;
-    const char* uri = webkit_web_view_get_uri(view);
+    // WebKit refuses some addresses (a blocked port) by committing a blank
+    // page in their place, with no failure: that load has failed.
+    if (uri != nullptr && std::string_view(uri) == "about:blank" && !peer->asked_uri_.empty() &&
+        peer->asked_uri_ != "about:blank") {
+      peer->ReportRefusedLoad();
+      return;
+    }
     peer->shown_uri_ = uri != nullptr ? uri : "";
+    peer->unshowable_uri_.clear();
     peer->host_.NavigateComplete(peer->shown_uri_);
-    if (peer->blank_in_flight_ && peer->shown_uri_ == "about:blank") peer->LoadAfterBlank();
   } else if (event == WEBKIT_LOAD_FINISHED) {
     // Whatever ended, the view shows what it holds now.
     peer->ShowAgain();
+    if (std::exchange(peer->refused_load_ending_, false)) return;
     // A failed load ends before the error page that replaces it begins.
     if (peer->failed_load_ending_) {
       // Nothing new is shown: the error page follows, or the old page stays
@@ -290,13 +240,13 @@ void WebKitView::OnLoadChanged(WebKitWebView* view, WebKitLoadEvent event, gpoin
     // for it, and report the document complete with the answer.
     // The page that finished is the one last committed: the view's own
     // address already names a load that has only just started.
-    auto* pending = new Pending{peer->token_, peer->shown_uri_};
+    auto* later = new Later{peer->alive_.ref(), peer->shown_uri_};
     webkit_web_view_evaluate_javascript(
         view, "document.title", -1, nullptr, nullptr, nullptr,
         [](GObject* source, GAsyncResult* result, gpointer data) {
-          std::unique_ptr<Pending> p(static_cast<Pending*>(data));
+          std::unique_ptr<Later> p(static_cast<Later*>(data));
           JSCValue* value = webkit_web_view_evaluate_javascript_finish(WEBKIT_WEB_VIEW(source), result, nullptr);
-          WebKitView* peer = *p->token;
+          WebKitView* peer = p->view.get();
           if (value != nullptr) {
             if (peer != nullptr && jsc_value_is_string(value)) {
               gchar* title = jsc_value_to_string(value);
@@ -307,7 +257,7 @@ void WebKitView::OnLoadChanged(WebKitWebView* view, WebKitLoadEvent event, gpoin
           }
           if (peer != nullptr) peer->host_.DocumentComplete(p->text);
         },
-        pending);
+        later);
   }
 }
 
@@ -348,47 +298,72 @@ gboolean WebKitView::OnLoadFailed(WebKitWebView*, WebKitLoadEvent, gchar* uri, G
     peer->error_page_loading_ = false;
     return TRUE;
   }
-  if (error == nullptr || uri == nullptr || ShowsNothing(error)) {
+  if (error == nullptr || uri == nullptr) return TRUE;
+  // A response the policy decision turned away because WebKit cannot show
+  // it ends as a policy change, which shows nothing: the player must see
+  // that the page failed.
+  const bool unshowable = !peer->unshowable_uri_.empty() && peer->unshowable_uri_ == uri;
+  peer->unshowable_uri_.clear();
+  if (!unshowable && ShowsNothing(error)) {
     peer->ShowAgain();  // the page shown before stays
     return TRUE;
   }
-  peer->ShowErrorPage(uri, error);
+  peer->host_.LoadFailed(uri, unshowable ? engine::LoadFailure::Other : FailureOf(error));
   return TRUE;
 }
 
-void WebKitView::ShowErrorPage(const std::string& url, const GError* error) {
-  const std::string page = host_.ErrorPage(url, FailureOf(error));
-  // The page stands for the failed address: a reload retries it.
-  shown_uri_ = url;
+void WebKitView::ReportRefusedLoad() {
+  refused_load_ending_ = true;
+  // From the main loop: the blank page WebKit put in its place ends first.
+  // A load begun meanwhile has replaced it, and nothing is reported.
+  auto* later = new Later{alive_.ref(), asked_uri_};
+  later->loads = loads_started_;
+  g_idle_add_full(
+      G_PRIORITY_DEFAULT,
+      [](gpointer data) -> gboolean {
+        auto* p = static_cast<Later*>(data);
+        if (WebKitView* view = p->view.get(); view != nullptr && view->loads_started_ == p->loads)
+          view->host_.LoadFailed(p->text, engine::LoadFailure::Other);
+        return G_SOURCE_REMOVE;
+      },
+      later, [](gpointer data) { delete static_cast<Later*>(data); });
+}
+
+void WebKitView::ShowErrorPage(const std::string& html) {
   error_page_loading_ = true;
-  webkit_web_view_load_alternate_html(view_, page.c_str(), url.c_str(), nullptr);
+  // Under a base of its own, not the failed address: WebKit refuses to
+  // load anything under an address it refused (a blocked port), the
+  // launcher's page included. The page's links are absolute.
+  webkit_web_view_load_alternate_html(view_, html.c_str(), "about:blank", nullptr);
 }
 
 gboolean WebKitView::OnDecidePolicy(WebKitWebView*, WebKitPolicyDecision* decision, WebKitPolicyDecisionType type,
                                     gpointer self) {
   auto* peer = static_cast<WebKitView*>(self);
-  if (type != WEBKIT_POLICY_DECISION_TYPE_NAVIGATION_ACTION && type != WEBKIT_POLICY_DECISION_TYPE_NEW_WINDOW_ACTION)
-    return FALSE;
+  if (type == WEBKIT_POLICY_DECISION_TYPE_RESPONSE) {
+    auto* response = WEBKIT_RESPONSE_POLICY_DECISION(decision);
+    if (!webkit_response_policy_decision_is_main_frame_main_resource(response) ||
+        webkit_response_policy_decision_is_mime_type_supported(response))
+      return FALSE;
+    // Not a page WebKit can show (nor a download: the launcher keeps none).
+    const char* uri = webkit_uri_request_get_uri(webkit_response_policy_decision_get_request(response));
+    peer->unshowable_uri_ = uri != nullptr ? uri : "";
+    webkit_policy_decision_ignore(decision);
+    return TRUE;
+  }
   WebKitNavigationAction* action =
       webkit_navigation_policy_decision_get_navigation_action(WEBKIT_NAVIGATION_POLICY_DECISION(decision));
-  WebKitURIRequest* request = webkit_navigation_action_get_request(action);
-  const char* uri = webkit_uri_request_get_uri(request);
+  const char* uri = webkit_uri_request_get_uri(webkit_navigation_action_get_request(action));
   const std::string text = uri != nullptr ? uri : "";
-  if (!IsEngineScheme(text)) {
-    // A launcher link that got past the click script (a script navigation,
-    // a form): report it as WebKit gives it, load nothing.
-    webkit_policy_decision_ignore(decision);
-    if (!text.empty()) peer->ReportExternalNavigation(text);
-    return TRUE;
-  }
   if (type == WEBKIT_POLICY_DECISION_TYPE_NEW_WINDOW_ACTION) {
-    // The launcher has no browser windows of its own: the page opens here,
-    // where its navigation is watched.
+    // Never a window of WebKit's, and never this view in its place.
     webkit_policy_decision_ignore(decision);
-    webkit_web_view_load_request(peer->view_, request);
+    peer->host_.NewWindow(text);
     return TRUE;
   }
-  return FALSE;
+  if (peer->host_.AllowNavigation(text)) return FALSE;
+  webkit_policy_decision_ignore(decision);
+  return TRUE;
 }
 
 void WebKitView::OnTitle(GObject*, GParamSpec*, gpointer self) {
@@ -423,7 +398,8 @@ void WebKitView::OnLinkMessage(WebKitUserContentManager*, WebKitJavascriptResult
   gchar* href = jsc_value_to_string(value);
   const std::string text = href != nullptr ? href : "";
   g_free(href);
-  if (!text.empty()) peer->ReportExternalNavigation(text);
+  // The click was taken from the page: nothing loads, whatever the answer.
+  if (!text.empty()) peer->host_.AllowNavigation(text);
 }
 
 }  // namespace quorvel::tk::gtk

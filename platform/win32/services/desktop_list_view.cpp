@@ -158,6 +158,10 @@ std::unique_ptr<shell::DesktopItemList> OpenListViewItems(HWND list_view) {
   RemoteBlock text(process.Get(), kTextBlockSize);
   RemoteBlock point(process.Get(), kPointBlockSize);
   if (!item || !text || !point) return nullptr;  // the blocks, then the handle, are released
+  // The item and point blocks travel in the requests' second parameter.
+  if (!FitsMessageParameter(item.Address(), *reader_is_64_bit) ||
+      !FitsMessageParameter(point.Address(), *reader_is_64_bit))
+    return nullptr;
   const int items = count > 0x7FFFFFFF ? 0 : static_cast<int>(count);
   return std::make_unique<ListViewItems>(list_view, items, std::move(process), *reader_is_64_bit, std::move(item),
                                          std::move(text), std::move(point));

@@ -4,6 +4,7 @@
 #include <shellapi.h>
 #include <shlobj.h>
 
+#include <string>
 #include <vector>
 
 #include "common/ansi_text.h"
@@ -11,6 +12,7 @@
 #include "platform/win32/services/shell_folders.h"
 #include "platform/win32/services/shell_link.h"
 #include "platform/win32/services/show_desktop.h"
+#include "platform/win32/services/unique_handle.h"
 #include "platform/win32/services/win32_services.h"
 #include "platform/win32/win32_error.h"
 
@@ -26,6 +28,7 @@ int Csidl(shell::SpecialFolder folder) {
     case shell::SpecialFolder::DesktopDirectory: return CSIDL_DESKTOPDIRECTORY;
     case shell::SpecialFolder::Programs: return CSIDL_PROGRAMS;
     case shell::SpecialFolder::Startup: return CSIDL_STARTUP;
+    case shell::SpecialFolder::Settings: return CSIDL_APPDATA;
     case shell::SpecialFolder::Desktop: break;
   }
   return CSIDL_DESKTOP;
@@ -51,6 +54,8 @@ class Win32ShellServices : public shell::ShellServices {
     // lists: a shortcut is written only where both name it.
     if (path && folder == shell::SpecialFolder::DesktopDirectory && !DesktopDirectoryFromItemList())
       return std::nullopt;
+    // The launcher's own folder in the roaming application data.
+    if (path && folder == shell::SpecialFolder::Settings) *path += u"\\Quorvel";
     return path;
   }
 
@@ -62,6 +67,49 @@ class Win32ShellServices : public shell::ShellServices {
 
   bool FileExists(std::u16string_view path) override {
     return GetFileAttributesW(Wide(std::u16string(path))) != INVALID_FILE_ATTRIBUTES;
+  }
+
+  std::optional<std::string> ReadFile(std::u16string_view path, std::size_t max_bytes) override {
+    const HANDLE opened = CreateFileW(Wide(std::u16string(path)), GENERIC_READ, FILE_SHARE_READ, nullptr, OPEN_EXISTING,
+                                      FILE_ATTRIBUTE_NORMAL, nullptr);
+    if (opened == INVALID_HANDLE_VALUE) return std::nullopt;
+    const UniqueHandle file(opened);
+    LARGE_INTEGER size{};
+    if (!GetFileSizeEx(file.Get(), &size) || size.QuadPart < 0 || static_cast<ULONGLONG>(size.QuadPart) > max_bytes)
+      return std::nullopt;
+    std::string data(static_cast<std::size_t>(size.QuadPart), '\0');
+    DWORD got = 0;
+    if (!data.empty() &&
+        (!::ReadFile(file.Get(), data.data(), static_cast<DWORD>(data.size()), &got, nullptr) || got != data.size()))
+      return std::nullopt;
+    return data;
+  }
+
+  bool ReplaceFile(std::u16string_view path, std::string_view contents) override {
+    const std::u16string target(path);
+    const auto slash = target.rfind(u'\\');
+    // The launcher's folder is made on its first write; the folder above it exists.
+    if (slash != std::u16string::npos && !CreateDirectoryW(Wide(target.substr(0, slash)), nullptr) &&
+        GetLastError() != ERROR_ALREADY_EXISTS)
+      return false;
+    // Written beside the file and moved over it.
+    const std::u16string written = target + u".new";
+    {
+      const HANDLE created =
+          CreateFileW(Wide(written), GENERIC_WRITE, 0, nullptr, CREATE_ALWAYS, FILE_ATTRIBUTE_NORMAL, nullptr);
+      if (created == INVALID_HANDLE_VALUE) return false;
+      UniqueHandle file(created);
+      DWORD put = 0;
+      if (!WriteFile(file.Get(), contents.data(), static_cast<DWORD>(contents.size()), &put, nullptr) ||
+          put != contents.size() || !FlushFileBuffers(file.Get())) {
+        file.Reset();
+        DeleteFileW(Wide(written));
+        return false;
+      }
+    }
+    if (MoveFileExW(Wide(written), Wide(target), MOVEFILE_REPLACE_EXISTING | MOVEFILE_WRITE_THROUGH)) return true;
+    DeleteFileW(Wide(written));
+    return false;
   }
 
   bool WriteShortcut(const shell::ShortcutSpec& link) override {
@@ -94,6 +142,19 @@ class Win32ShellServices : public shell::ShellServices {
         ShellExecuteW(nullptr, L"open", Wide(std::u16string(url)), nullptr, nullptr, SW_SHOWNORMAL));
     return result > 32;
   }
+
+  // A named mutex of the number's own in the session's namespace, which the
+  // system closes when the process ends, however it ends.
+  bool ClaimCopy(int number) override {
+    const std::wstring name = L"Local\\Quorvel.Launcher.Copy." + std::to_wstring(number);
+    UniqueHandle mutex(CreateMutexW(nullptr, FALSE, name.c_str()));
+    if (!mutex || GetLastError() == ERROR_ALREADY_EXISTS) return false;
+    claims_.push_back(std::move(mutex));
+    return true;
+  }
+
+ private:
+  std::vector<UniqueHandle> claims_;  // the copy numbers' mutexes, held until the end
 };
 
 }  // namespace

@@ -22,6 +22,9 @@ ActiveXBrowser::ActiveXBrowser(SiteOwner& owner)
     // No script error dialogs for the player; the site writes them to the
     // debugger output instead.
     CheckHr(browser_->put_Silent(VARIANT_TRUE), "IWebBrowser2::put_Silent");
+    // A file dropped on the view would be opened in it, in place of the
+    // server list or the game.
+    CheckHr(browser_->put_RegisterAsDropTarget(VARIANT_FALSE), "IWebBrowser2::put_RegisterAsDropTarget");
     const auto points = object_.As<IConnectionPointContainer>();
     if (!points) CheckHr(E_NOINTERFACE, "IOleObject::QueryInterface(IConnectionPointContainer)");
     CheckHr(points->FindConnectionPoint(DIID_DWebBrowserEvents2, events_.Out()),
@@ -41,6 +44,8 @@ void ActiveXBrowser::Teardown() noexcept {
     in_place_->UIDeactivate();
     in_place_->InPlaceDeactivate();
   }
+  // The frame lets go of the active object, had the control not taken it back.
+  if (site_) site_->ReleaseActiveObject();
   // 2. No more events: the sink is gone before the control shuts down.
   if (events_ && cookie_ != 0) events_->Unadvise(cookie_);
   cookie_ = 0;
@@ -69,6 +74,12 @@ void ActiveXBrowser::Relayout() {
 
 void ActiveXBrowser::SetVisible(bool visible) {
   if (HWND window = InPlaceWindow()) ::ShowWindow(window, visible ? SW_SHOWNA : SW_HIDE);
+}
+
+bool ActiveXBrowser::UIActivate() {
+  if (!object_) return false;
+  RECT rect = owner_.SiteRect();
+  return SUCCEEDED(object_->DoVerb(OLEIVERB_UIACTIVATE, nullptr, site_.Get(), 0, owner_.SiteWindow(), &rect));
 }
 
 HWND ActiveXBrowser::InPlaceWindow() const {

@@ -27,6 +27,12 @@ class ActiveXBrowser final : public BrowserControl {
   void SetVisible(bool visible);
   // The control's in-place window ("Shell Embedding"), or nullptr.
   HWND InPlaceWindow() const;
+  // Makes the control UI-active (it answers the keys handed to its
+  // accelerators only then, and moves the focus into its page); false when
+  // it refuses.
+  bool UIActivate();
+  // The control is UI-active: it has handed its active object to the frame.
+  bool UIActive() const { return site_ && site_->HoldsActiveObject(); }
   IWebBrowser2* Browser() const { return browser_.Get(); }
 
   // --- BrowserControl ---

@@ -1,42 +1,47 @@
 #pragma once
 // The web view's behaviour on the WebBrowser control, apart from its window:
 // the interface's operations on the control, and the control's events
-// turned into the interface's events.
+// turned into the navigation policy's inputs (toolkit/navigation_policy.h),
+// whose rules decide; this adapter keeps none of its own.
 //
 // Implemented:
 //  [x] Navigate, Stop, Refresh, Document, Application, LocationURL, Busy;
-//      navigations asked for before the control exists wait in order;
 //  [x] NavigateComplete2 and DocumentComplete, for the page and each frame,
 //      in the order the control raises them;
-//  [x] an address the control does not load itself ("client:") is
-//      cancelled and reported as a completed navigation, exactly as given;
-//  [x] new-window requests open in this view (or are reported, as above);
-//  [x] a failed main-frame navigation shows the launcher's error page with
-//      a retry; its own loading raises no event, and while it shows, the
-//      address is the failed one and a reload tries that address again.
+//  [x] BeforeNavigate2 asks the policy, and is cancelled for what the
+//      control must not load (a launcher link, another program's, a refused
+//      one); NewWindow3 is always cancelled and handed to the policy;
+//  [x] NavigateError of the page: cancelled when the policy shows the
+//      launcher's error page or routes the address (a server's redirect to
+//      a launcher link reaches the control with no BeforeNavigate2); an
+//      HTTP status is the server's answer, whose page the control shows;
+//  [x] the error page is written into a blank document, whose loading the
+//      windows never see.
 // Approximated:
-//  [~] a frame's failure is left to the control's own page in that frame.
+//  [~] a frame's failure is left to the control's own page in that frame;
+//  [~] a server's error page with too small a body is replaced by the
+//      control's own "friendly" page (its rule, not ours).
 #include <functional>
 #include <memory>
 #include <string>
 
-#include "toolkit/navigation_error_page.h"
+#include "toolkit/life_token.h"
+#include "toolkit/navigation_policy.h"
 #include "toolkit/web_browser.h"
 
 #include "platform/win32/windows_api.h"
 #include <oaidl.h>
 
 #include "platform/win32/webview/browser_control.h"
-#include "platform/win32/webview/navigation_queue.h"
 
 namespace quorvel::tk::win32 {
 
-class BrowserAdapter : public web::WebViewPeer {
+class BrowserAdapter : public web::WebViewPeer, private web::NavigationEngine {
  public:
   explicit BrowserAdapter(web::WebBrowser& browser);
   ~BrowserAdapter() override;
 
-  // The control exists now: what was asked for before runs, in order.
+  // The control exists now: what was asked for before is made.
   void Attach(BrowserControl& control);
   // The control is going away; the view is empty from here on.
   void Detach();
@@ -50,61 +55,62 @@ class BrowserAdapter : public web::WebViewPeer {
   void OnBrowserEvent(DISPID id, DISPPARAMS& params);
 
   // --- web::WebViewPeer ---
-  void Navigate(std::u16string_view url) override;
-  void Stop() override;
-  void Refresh() override;
+  void Navigate(std::u16string_view url) override { policy_.Navigate(url); }
+  void Stop() override { policy_.Stop(); }
+  void Refresh() override { policy_.Refresh(); }
   std::shared_ptr<web::Document> GetDocument() override;
   std::shared_ptr<web::InPlaceActiveObject> GetApplication() override;
-  std::u16string LocationURL() override;
-  bool Busy() override;
+  std::u16string LocationURL() override { return policy_.LocationURL(); }
+  bool Busy() override { return policy_.Busy(); }
 
   // The address whose failure the error page is showing (or loading), or empty.
-  const std::u16string& FailedAddress() const { return error_.failed_url; }
+  const std::u16string& FailedAddress() const { return policy_.FailedAddress(); }
   // Called after each navigate-complete and document-complete the windows
   // saw (the control's inner windows may have just appeared).
   void SetAfterPageEvent(std::function<void()> step) { after_page_event_ = std::move(step); }
 
-  // What a deferred step holds: null once the adapter is gone.
-  using Token = std::shared_ptr<BrowserAdapter*>;
-
  private:
+  // The launcher's error page, on its way into a blank document.
   struct ErrorPage {
     enum class Stage { None, Loading, Shown };
     Stage stage = Stage::None;
-    std::u16string failed_url;
-    web::NavigationFailure failure = web::NavigationFailure::Other;
+    std::u16string html;
   };
 
+  // --- web::NavigationEngine ---
+  void Load(std::u16string_view url) override;
+  void StopLoading() override;
+  void Reload() override;
+  void ShowErrorPage(std::u16string_view failed_url, const std::string& html) override;
+  std::u16string ShownAddress() override;
+  bool Loading() override;
+  web::FrameHold PageFrame() override { return HoldFrame(nullptr); }
+
   bool IsPage(IDispatch* frame) const;
+  // The frame's COM identity, for an event raised at once.
   web::FrameRef FrameOf(IDispatch* frame) const;
+  // The same, with a reference held for as long as a report keeps it: a
+  // later frame may be given the address of one that is gone.
+  web::FrameHold HoldFrame(IDispatch* frame) const;
+  // The error page's own blank document, which the windows never see.
+  bool IsErrorPageBlank(IDispatch* frame, const std::u16string& url) const;
   void BeforeNavigate(DISPPARAMS& params);
-  void NavigateComplete(DISPPARAMS& params);
-  void DocumentComplete(DISPPARAMS& params);
+  // NavigateComplete2 (or DocumentComplete) of the page or a frame.
+  void PageEvent(DISPPARAMS& params, bool document_complete);
   void NavigateError(DISPPARAMS& params);
   void NewWindow(DISPPARAMS& params);
-  // Raises navigate-complete for `url` from the message loop, never inside
-  // the control's event (the windows' handler may navigate this view).
-  void ReportLater(web::FrameRef frame, std::u16string url);
-  void Later(std::function<void(BrowserAdapter&)> step);
-  void StartErrorPage(std::u16string url, long status);
 
   web::WebBrowser& browser_;
   BrowserControl* control_ = nullptr;
-  NavigationQueue queue_;
+  web::NavigationPolicy policy_;
   ErrorPage error_;
-  // A blank page asked for and not yet completed: a stop now must not keep
-  // the page before it.
-  bool blank_pending_ = false;
   std::function<HWND(WindowHandle)> native_window_;
   std::function<void()> after_page_event_;
-  Token token_;
+  LifeToken<BrowserAdapter> alive_{this};
 };
 
-// True for the addresses the control loads itself; anything else ("client:")
-// is the launcher's business and is reported, not loaded.
-bool IsControlScheme(std::u16string_view url);
-
-// What a NavigateError status code means for the player.
+// What a NavigateError status code means for the player: an HTTP status is
+// the server's own answer (ServerPage); the rest say why no page came.
 web::NavigationFailure FailureOfStatus(long status);
 
 }  // namespace quorvel::tk::win32

@@ -49,6 +49,10 @@ STDMETHODIMP OleSite::QueryInterface(REFIID riid, void** out) {
       *out = static_cast<IOleInPlaceSite*>(this);
     else if (riid == IID_IOleInPlaceUIWindow || riid == IID_IOleInPlaceFrame)
       *out = static_cast<IOleInPlaceFrame*>(this);
+    else if (riid == IID_IDocHostUIHandler)
+      *out = static_cast<IDocHostUIHandler*>(this);
+    else if (riid == IID_IDropTarget)
+      *out = static_cast<IDropTarget*>(this);
     else if (riid == IID_IOleCommandTarget)
       *out = static_cast<IOleCommandTarget*>(this);
     else if (riid == IID_IDispatch || riid == DIID_DWebBrowserEvents2)
@@ -136,13 +140,109 @@ STDMETHODIMP OleSite::OnPosRectChange(LPCRECT) { return S_OK; }
 STDMETHODIMP OleSite::GetBorder(LPRECT) { return INPLACE_E_NOTOOLSPACE; }
 STDMETHODIMP OleSite::RequestBorderSpace(LPCBORDERWIDTHS) { return INPLACE_E_NOTOOLSPACE; }
 STDMETHODIMP OleSite::SetBorderSpace(LPCBORDERWIDTHS) { return OLE_E_INVALIDRECT; }
-STDMETHODIMP OleSite::SetActiveObject(IOleInPlaceActiveObject*, LPCOLESTR) { return S_OK; }
+// The control hands over its active object when it becomes UI-active and
+// takes it back (nullptr) when it stops; the frame keeps it meanwhile, as
+// OLE asks, and lets go of it with the control.
+STDMETHODIMP OleSite::SetActiveObject(IOleInPlaceActiveObject* object, LPCOLESTR) {
+  return Guarded([&]() -> HRESULT {
+    if (Owner() == nullptr) object = nullptr;  // a late call keeps nothing alive
+    active_object_ = ComPtr<IOleInPlaceActiveObject>::Borrow(object);
+    return S_OK;
+  });
+}
 STDMETHODIMP OleSite::InsertMenus(HMENU, LPOLEMENUGROUPWIDTHS) { return E_NOTIMPL; }
 STDMETHODIMP OleSite::SetMenu(HMENU, HOLEMENU, HWND) { return S_OK; }
 STDMETHODIMP OleSite::RemoveMenus(HMENU) { return E_NOTIMPL; }
 STDMETHODIMP OleSite::SetStatusText(LPCOLESTR) { return S_OK; }
 STDMETHODIMP OleSite::EnableModeless(BOOL) { return S_OK; }
 STDMETHODIMP OleSite::TranslateAccelerator(LPMSG, WORD) { return S_FALSE; }
+
+// --- IDocHostUIHandler: the document's defaults that a skinned window cannot have ---
+
+STDMETHODIMP OleSite::ShowContextMenu(DWORD, POINT* where, IUnknown*, IDispatch*) {
+  return Guarded([&]() -> HRESULT {
+    // S_OK: the host has shown what it wanted (here, nothing); S_FALSE: the
+    // control shows its own menu.
+    SiteOwner* owner = Owner();
+    if (owner == nullptr) return S_OK;
+    POINT screen{0, 0};
+    if (where != nullptr) screen = *where;
+    return owner->ShowsContextMenu(screen) ? S_FALSE : S_OK;
+  });
+}
+
+STDMETHODIMP OleSite::GetHostInfo(DOCHOSTUIINFO* info) {
+  if (info == nullptr) return E_POINTER;
+  // cbSize is the caller's; the style sheet and namespace stay the page's.
+  info->dwFlags = kDocHostFlags;
+  info->dwDoubleClick = DOCHOSTUIDBLCLK_DEFAULT;
+  info->pchHostCss = nullptr;
+  info->pchHostNS = nullptr;
+  return S_OK;
+}
+
+// The launcher's windows have no menus or toolbars for the document to merge.
+STDMETHODIMP OleSite::ShowUI(DWORD, IOleInPlaceActiveObject*, IOleCommandTarget*, IOleInPlaceFrame*,
+                             IOleInPlaceUIWindow*) {
+  return S_OK;
+}
+STDMETHODIMP OleSite::HideUI() { return S_OK; }
+STDMETHODIMP OleSite::UpdateUI() { return S_OK; }
+STDMETHODIMP OleSite::OnDocWindowActivate(BOOL) { return S_OK; }
+STDMETHODIMP OleSite::OnFrameWindowActivate(BOOL) { return S_OK; }
+STDMETHODIMP OleSite::ResizeBorder(LPCRECT, IOleInPlaceUIWindow*, BOOL) { return S_OK; }
+
+// The document offers its host each key before its own accelerators take it.
+// F5 is the windows' reload key, and their rule decides it (no reload of a
+// blank page): the document's own reload would come on top of theirs.
+STDMETHODIMP OleSite::TranslateAccelerator(LPMSG msg, const GUID*, DWORD) {
+  if (msg == nullptr) return S_FALSE;
+  return msg->message == WM_KEYDOWN && msg->wParam == VK_F5 ? S_OK : S_FALSE;
+}
+
+STDMETHODIMP OleSite::GetOptionKeyPath(LPOLESTR* key, DWORD) {
+  if (key != nullptr) *key = nullptr;
+  return S_FALSE;  // the control's own settings
+}
+
+STDMETHODIMP OleSite::GetDropTarget(IDropTarget*, IDropTarget** out) {
+  if (out == nullptr) return E_POINTER;
+  AddRef();
+  *out = static_cast<IDropTarget*>(this);
+  return S_OK;
+}
+
+// No window.external object for the pages.
+STDMETHODIMP OleSite::GetExternal(IDispatch** out) {
+  if (out != nullptr) *out = nullptr;
+  return S_FALSE;
+}
+
+STDMETHODIMP OleSite::TranslateUrl(DWORD, LPWSTR, LPWSTR* out) {
+  if (out != nullptr) *out = nullptr;
+  return S_FALSE;
+}
+
+STDMETHODIMP OleSite::FilterDataObject(IDataObject*, IDataObject** out) {
+  if (out != nullptr) *out = nullptr;
+  return S_FALSE;
+}
+
+// --- IDropTarget: refuses every drop ---
+
+STDMETHODIMP OleSite::DragEnter(IDataObject*, DWORD, POINTL, DWORD* effect) {
+  if (effect != nullptr) *effect = DROPEFFECT_NONE;
+  return S_OK;
+}
+STDMETHODIMP OleSite::DragOver(DWORD, POINTL, DWORD* effect) {
+  if (effect != nullptr) *effect = DROPEFFECT_NONE;
+  return S_OK;
+}
+STDMETHODIMP OleSite::DragLeave() { return S_OK; }
+STDMETHODIMP OleSite::Drop(IDataObject*, DWORD, POINTL, DWORD* effect) {
+  if (effect != nullptr) *effect = DROPEFFECT_NONE;
+  return S_OK;
+}
 
 // --- IOleCommandTarget ---
 

@@ -1,38 +1,12 @@
-// The parts of the Windows web view that need no control: the navigations
-// kept until it exists, and the document mode chosen for it.
+// The document mode chosen for the Windows web view, which needs no control.
 #include <gtest/gtest.h>
 
 #include "platform/win32/windows_api.h"
 
 #include "platform/win32/webview/browser_emulation.h"
-#include "platform/win32/webview/navigation_queue.h"
 
 namespace quorvel::testing {
 namespace {
-
-using tk::win32::NavigationQueue;
-
-TEST(NavigationQueue, StopKeepsOnlyABlankPageAskedForLast) {
-  struct Case {
-    const char* name;
-    std::vector<std::u16string> asked;
-    std::vector<std::u16string> left;
-  } cases[] = {
-      {"nothing asked", {}, {}},
-      {"a page, then stop", {u"about:blank", u"http://a/"}, {}},
-      {"the hand-over: pages, then a blank page", {u"http://a/", u"about:blank"}, {u"about:blank"}},
-      {"blank in other letter case is a page", {u"About:Blank"}, {}},
-  };
-  for (const Case& c : cases) {
-    SCOPED_TRACE(c.name);
-    NavigationQueue queue;
-    for (const auto& url : c.asked) queue.Add(url);
-    queue.Stop();
-    EXPECT_EQ(c.left.empty(), queue.Empty());
-    EXPECT_EQ(c.left, queue.Take());
-    EXPECT_TRUE(queue.Empty());
-  }
-}
 
 TEST(BrowserEmulation, NewestForcedModeOfEachEngineVersion) {
   struct Case {
