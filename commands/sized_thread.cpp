@@ -43,7 +43,7 @@ SizedThread::SizedThread(std::size_t stack_bytes, std::function<void()> body) {
   if (error == 0) error = ::pthread_create(&native->id, &attributes, Run, owned.get());
   ::pthread_attr_destroy(&attributes);
   if (error != 0) throw std::system_error(error, std::generic_category(), "pthread_create");
-  owned.release();  // the thread's now
+  static_cast<void>(owned.release());  // the thread's now
   native_ = std::move(native);
 }
 

@@ -139,7 +139,8 @@ bool ClosedByServer(tcp::socket& socket) {
 void StackFigures() {
   std::atomic<std::size_t> deepest{0}, painted{0}, reserved{0};
   quorvel::commands::CommandServerEvents events;
-  events.show_balloon = [](std::u16string, std::u16string, std::optional<quorvel::commands::BalloonIcon>) {};
+  events.show_balloon = [](const std::u16string&, const std::u16string&,
+                           std::optional<quorvel::commands::BalloonIcon>) {};
   events.debug_output = [&](std::u16string_view line) {
     if (line.starts_with(u"TCP连接成功：")) {
       if (bench::PaintStack()) painted = bench::StackPaintedDepth();
@@ -263,8 +264,13 @@ int main(int argc, char** argv) {
   RaiseDescriptorLimit();
   const std::string phase = argc > 1 ? argv[1] : "all";
   const int idle_count = argc > 2 ? std::atoi(argv[2]) : 3000;
-  if (phase == "all" || phase == "stack") StackFigures();
-  if (phase == "all" || phase == "idle") IdleFigures(idle_count);
-  if (phase == "all" || phase == "game") GameServerFigures();
+  try {
+    if (phase == "all" || phase == "stack") StackFigures();
+    if (phase == "all" || phase == "idle") IdleFigures(idle_count);
+    if (phase == "all" || phase == "game") GameServerFigures();
+  } catch (const std::exception& e) {
+    std::fprintf(stderr, "command_server_limits: %s\n", e.what());
+    return 1;
+  }
   return 0;
 }
