@@ -5,13 +5,9 @@
 # build: asio and the system headers must agree, and asio warns without it.
 add_compile_definitions(_WIN32_WINNT=0x0601 WINVER=0x0601 UNICODE _UNICODE NOMINMAX)
 
-# Every program (the launcher, its tests and benchmarks alike): 4 GB of
-# address space on 64-bit Windows instead of 2 GB, and a default stack of
-# 1 MB, the usual size for Windows programs, instead of the toolchain's 2 MB.
-# Each command connection's thread reserves that default (the threads
-# library gives no way to reserve less), so it bounds what many connections
-# take of a 32-bit process.
-add_link_options(-Wl,--large-address-aware -Wl,--stack,0x100000)
+# Every program (the launcher, its tests and benchmarks alike) has 4 GB of
+# address space on 64-bit Windows instead of 2 GB.
+add_link_options(-Wl,--large-address-aware)
 
 # asio is header-only, but /usr/include must not go on a mingw include path
 # (glibc's headers would shadow the target's): a folder of links to it does.

@@ -1,6 +1,5 @@
 # Fails when PROGRAM, a 32-bit Windows executable, is not marked
-# large-address-aware or does not reserve a 1 MB stack by default: read from
-# its COFF and optional headers.
+# large-address-aware: read from its COFF and optional headers.
 #   cmake -DPROGRAM=quorvel.exe -P check_pe_header.cmake
 
 # Little-endian unsigned number of `size` bytes at `offset`.
@@ -28,13 +27,8 @@ read_number(${optional_at} 2 magic)
 if(NOT magic EQUAL 0x10B)
   message(FATAL_ERROR "${PROGRAM}: not a 32-bit (PE32) program")
 endif()
-math(EXPR stack_at "${optional_at} + 72")
-read_number(${stack_at} 4 stack_reserve)
 
 math(EXPR large_address_aware "${characteristics} & 0x20")  # IMAGE_FILE_LARGE_ADDRESS_AWARE
 if(large_address_aware EQUAL 0)
   message(FATAL_ERROR "${PROGRAM}: not marked large-address-aware")
-endif()
-if(NOT stack_reserve EQUAL 1048576)
-  message(FATAL_ERROR "${PROGRAM}: default stack reserve is ${stack_reserve} bytes, not 1 MB")
 endif()
