@@ -4,7 +4,8 @@
 # over the clang build, the AddressSanitizer/UndefinedBehaviorSanitizer build
 # (the GTK launcher and its tests on a private X display included), the
 # ThreadSanitizer build, the 32-bit Windows build with its tests under Wine,
-# a bounded fuzz run, and the demo site's tests.
+# a bounded fuzz run, the demo site's tests and those of the test scripts'
+# shared support.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 ./tools/install-deps.sh
@@ -43,3 +44,6 @@ fi
 
 echo "=== demo site"
 python3 -m unittest discover -s demo -p 'test_*.py'
+
+echo "=== the test scripts' shared support (tools/testsupport)"
+python3 -B -m unittest discover -s tools/testsupport -t tools

@@ -35,8 +35,12 @@ import threading
 import time
 import unittest
 
-sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "e2e"))
-import desktop  # noqa: E402  (the shared helpers of the Linux end-to-end tests)
+sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "..", "tools"))
+from testsupport import display, wine  # noqa: E402
+from testsupport.demo_site import DemoSite  # noqa: E402
+from testsupport.processes import end_process, run  # noqa: E402
+from testsupport.waiting import wait_for  # noqa: E402
+from testsupport.xwindows import Screenshot, click, geometry, xdotool  # noqa: E402
 
 ARGS = None
 ENTRY_SIZE = (1280, 768)
@@ -110,14 +114,14 @@ class Launcher:
             self.log.close()
 
     def end(self):
-        desktop.end_process(self.proc)
+        end_process(self.proc)
         if not self.log.closed:
             self.log.close()
 
 
 def wine_windows():
     """(name, width, height, x, y) of every mapped top-level Wine window."""
-    out = desktop.run(["xwininfo", "-root", "-tree"], check=False)
+    out = run(["xwininfo", "-root", "-tree"], check=False)
     found = []
     for m in re.finditer(r'^\s+0x[0-9a-f]+ "([^"]*)": \("([^"]*)".*?\)\s+(\d+)x(\d+)\+(-?\d+)\+(-?\d+)', out, re.M):
         found.append((m.group(1), int(m.group(3)), int(m.group(4)), int(m.group(5)), int(m.group(6))))
@@ -133,41 +137,17 @@ def desktop_size():
 
 def mapped(name, exclude_size=None):
     """The geometry of a viewable window of that name, or None."""
-    out = desktop.run(["xdotool", "search", "--onlyvisible", "--name", "^%s$" % re.escape(name)], check=False)
+    out = run(["xdotool", "search", "--onlyvisible", "--name", "^%s$" % re.escape(name)], check=False)
     for wid in out.split():
-        g = desktop.geometry(int(wid))
+        g = geometry(int(wid))
         if g is not None and g.viewable and (g.width, g.height) != exclude_size:
             return g
     return None
 
 
-def wineserver_pids(prefix):
-    pids = []
-    for pid in os.listdir("/proc"):
-        if not pid.isdigit():
-            continue
-        try:
-            with open("/proc/%s/comm" % pid) as f:
-                comm = f.read().strip()
-            with open("/proc/%s/environ" % pid, "rb") as f:
-                environ = f.read().split(b"\0")
-        except OSError:
-            continue
-        if comm.startswith("wineserver") and ("WINEPREFIX=" + prefix).encode() in environ:
-            pids.append(pid)
-    return pids
-
-
 def listening_ports(prefix, low, high):
-    """Ports in [low, high] on 127.0.0.1 held by this prefix's Wine server."""
-    pids = wineserver_pids(prefix)
-    out = desktop.run(["ss", "-ltnpH"], check=False)
-    ports = []
-    for line in out.splitlines():
-        m = re.search(r"127\.0\.0\.1:(\d+)\s", line)
-        if m and low <= int(m.group(1)) <= high and any("pid=%s," % p in line for p in pids):
-            ports.append(int(m.group(1)))
-    return sorted(ports)
+    """Ports in [low, high] that the programs of this Wine prefix listen on."""
+    return sorted(p for p in wine.prefix_ports(prefix) if low <= p <= high)
 
 
 def exchange(port, payload, wait=1.5):
@@ -208,24 +188,23 @@ class LauncherCase(unittest.TestCase):
         # test's demo site on those ports serves the same pages.
         cls.demo = None
         if port_free(18480) and port_free(18481):
-            cls.demo = desktop.DemoSite(ARGS.repo, cls.work)
+            cls.demo = DemoSite(ARGS.repo, cls.work)
 
     @classmethod
     def tearDownClass(cls):
         cls.pages.end()
         if cls.demo is not None:
             cls.demo.end()
-        subprocess.run(["timeout", "-k", "5", "20", "wineserver", "-k"], env=dict(os.environ, WINEPREFIX=cls.prefix),
-                       stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
+        wine.stop_prefix(cls.prefix)
 
     def start(self, name):
         launcher = Launcher(self.wine, os.path.join(self.work, name + ".log"))
         self.addCleanup(launcher.end)
-        entry = desktop.wait_for("the entry window", lambda: mapped("Quorvel"), timeout=90)
+        entry = wait_for("the entry window", lambda: mapped("Quorvel"), timeout=90)
         return launcher, entry
 
     def entry_port(self):
-        return desktop.wait_for("the entry command server's port",
+        return wait_for("the entry command server's port",
                                 lambda: listening_ports(self.prefix, 3581, 3700), timeout=20)[0]
 
 
@@ -247,20 +226,20 @@ class EntryWindowTest(LauncherCase):
         reply, closed = exchange(port, b"GET / HTTP/1.1\r\nHost: 127.0.0.1\r\n\r\n")
         self.assertEqual(reply, b"")
         self.assertTrue(closed, "an HTTP request is refused by closing the connection")
-        desktop.wait_for("the refusal on the debugger output", lambda: "HTTP request refused" in launcher.output())
+        wait_for("the refusal on the debugger output", lambda: "HTTP request refused" in launcher.output())
 
         # jumpto: the entry web view navigates, and the page is fetched.
         exchange(port, ("jumpto#client://loadgame|" + self.pages.url("/jumped.html")).encode("utf-16-le"))
-        desktop.wait_for("the entry web view to fetch the jumpto page",
+        wait_for("the entry web view to fetch the jumpto page",
                          lambda: "/jumped.html" in self.pages.paths, timeout=20)
 
         # The shortcut, on the desktop folder Wine gives the user.
         users = os.path.join(self.prefix, "drive_c", "users")
         links = [os.path.join(users, u, "Desktop", "quorvel.lnk") for u in os.listdir(users)]
-        desktop.wait_for("the desktop shortcut", lambda: any(os.path.exists(p) for p in links))
+        wait_for("the desktop shortcut", lambda: any(os.path.exists(p) for p in links))
 
-        desktop.Screenshot(os.path.join(self.work, "entry.png"))
-        desktop.click(entry.x + 1148 + 15, entry.y + 165 + 16)  # the close button
+        Screenshot(os.path.join(self.work, "entry.png"))
+        click(entry.x + 1148 + 15, entry.y + 165 + 16)  # the close button
         self.assertEqual(launcher.wait(30), 0)
         self.assertEqual(launcher.crashes(), [])
 
@@ -279,13 +258,13 @@ class GameWindowTest(LauncherCase):
         # jumpto opens web addresses only: a play-game page of the platform's
         # host, which the entry view's launch routing recognises.
         exchange(port, ("jumpto#client://loadgame|" + PLATFORM + "/playgame_s2.html?server=2").encode("utf-16-le"))
-        game = desktop.wait_for("the game window", lambda: mapped("Quorvel", exclude_size=ENTRY_SIZE), timeout=30)
-        desktop.Screenshot(os.path.join(self.work, "game.png"))
+        game = wait_for("the game window", lambda: mapped("Quorvel", exclude_size=ENTRY_SIZE), timeout=30)
+        Screenshot(os.path.join(self.work, "game.png"))
 
-        desktop.click(game.x + game.width - 28, game.y + 17)  # the quit button
-        box = desktop.wait_for("the quit question", lambda: mapped("呜呜呜。。。"), timeout=20)
-        desktop.click(box.x + box.width // 2, box.y + box.height // 2)  # focus the box
-        desktop.xdotool("key", "Return")  # Yes, its default button
+        click(game.x + game.width - 28, game.y + 17)  # the quit button
+        box = wait_for("the quit question", lambda: mapped("呜呜呜。。。"), timeout=20)
+        click(box.x + box.width // 2, box.y + box.height // 2)  # focus the box
+        xdotool("key", "Return")  # Yes, its default button
         self.assertEqual(launcher.wait(30), 0)
         self.assertEqual(launcher.crashes(), [])
         self.assertIsNone(mapped("Form3"), "no close tip after the fallback")
@@ -299,15 +278,12 @@ def main():
     parser.add_argument("--output", required=True)
     parser.add_argument("--pages-complete", action="store_true",
                         help="the launcher's web view completes pages under Wine: run the game case")
-    parser.add_argument("--inner", action="store_true", help=argparse.SUPPRESS)
     ARGS, rest = parser.parse_known_args()
     ARGS.quorvel = os.path.abspath(ARGS.quorvel)
     ARGS.output = os.path.abspath(ARGS.output)
-    if not ARGS.inner:
+    if not display.on_private_display():
         # Everything runs on a private X server of its own.
-        argv = [sys.executable, os.path.abspath(__file__), "--inner", "--quorvel", ARGS.quorvel, "--repo", ARGS.repo,
-                "--output", ARGS.output] + (["--pages-complete"] if ARGS.pages_complete else []) + rest
-        sys.exit(desktop.run_on_private_display(argv, "1600x1000x24", timeout=280))
+        sys.exit(display.rerun_on_private_display("1600x1000x24", timeout=280))
     result = unittest.main(argv=[sys.argv[0]] + rest, verbosity=2, exit=False).result
     if not result.wasSuccessful():
         sys.exit(1)

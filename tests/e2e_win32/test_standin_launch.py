@@ -18,10 +18,11 @@ import sys
 import threading
 import unittest
 
-sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
-sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "e2e"))
-import desktop  # noqa: E402
+sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "..", "tools"))
 import test_launcher_win32 as win32  # noqa: E402  (its launcher and window helpers)
+from testsupport import display  # noqa: E402
+from testsupport.waiting import wait_for  # noqa: E402
+from testsupport.xwindows import Screenshot, click  # noqa: E402
 
 # Where the stand-in draws the first link, in its page window
 # (platform/win32/standin/standin_web_view.h), and where the entry window's
@@ -80,21 +81,21 @@ class StandInLaunchTest(unittest.TestCase):
     def test_a_click_on_a_launch_link_opens_the_game_window(self):
         launcher = win32.Launcher(self.wine, os.path.join(self.work, "standin.log"))
         self.addCleanup(launcher.end)
-        entry = desktop.wait_for("the entry window", lambda: win32.mapped("Quorvel"), timeout=90)
-        port = desktop.wait_for("the entry command server's port",
+        entry = wait_for("the entry window", lambda: win32.mapped("Quorvel"), timeout=90)
+        port = wait_for("the entry command server's port",
                                 lambda: win32.listening_ports(self.prefix, 3581, 3700), timeout=20)[0]
         # jumpto takes a launch link and opens the web address in it.
         win32.exchange(port, ("jumpto#client://loadgame|" + self.pages.url("/list.html")).encode("utf-16-le"))
-        desktop.wait_for("the server list", lambda: "/list.html" in self.pages.paths, timeout=20)
-        desktop.Screenshot(os.path.join(self.work, "standin-list.png"))
+        wait_for("the server list", lambda: "/list.html" in self.pages.paths, timeout=20)
+        Screenshot(os.path.join(self.work, "standin-list.png"))
 
-        desktop.click(entry.x + ENTRY_PAGE[0] + FIRST_LINK[0], entry.y + ENTRY_PAGE[1] + FIRST_LINK[1])
-        game = desktop.wait_for("the game window",
+        click(entry.x + ENTRY_PAGE[0] + FIRST_LINK[0], entry.y + ENTRY_PAGE[1] + FIRST_LINK[1])
+        game = wait_for("the game window",
                                 lambda: win32.mapped("Quorvel", exclude_size=win32.ENTRY_SIZE), timeout=30)
-        desktop.wait_for("the game page", lambda: "/game.html" in self.pages.paths, timeout=20)
+        wait_for("the game page", lambda: "/game.html" in self.pages.paths, timeout=20)
         self.assertIsNone(win32.mapped("Quorvel", exclude_size=(game.width, game.height)),
                           "the entry window is hidden")
-        desktop.Screenshot(os.path.join(self.work, "standin-game.png"))
+        Screenshot(os.path.join(self.work, "standin-game.png"))
         self.assertIn("stand-in web engine", launcher.output())
         self.assertEqual(launcher.crashes(), [])
 
@@ -104,15 +105,12 @@ def main():
     parser.add_argument("--quorvel", required=True)
     parser.add_argument("--repo", required=True)
     parser.add_argument("--output", required=True)
-    parser.add_argument("--inner", action="store_true", help=argparse.SUPPRESS)
     args, rest = parser.parse_known_args()
     args.quorvel = os.path.abspath(args.quorvel)
     args.output = os.path.abspath(args.output)
     win32.ARGS = args
-    if not args.inner:
-        argv = [sys.executable, os.path.abspath(__file__), "--inner", "--quorvel", args.quorvel, "--repo", args.repo,
-                "--output", args.output] + rest
-        sys.exit(desktop.run_on_private_display(argv, "1600x1000x24", timeout=200))
+    if not display.on_private_display():
+        sys.exit(display.rerun_on_private_display("1600x1000x24", timeout=200))
     unittest.main(argv=[sys.argv[0]] + rest, verbosity=2)
 
 
