@@ -265,8 +265,7 @@ class LauncherRun(unittest.TestCase):
 
     def launcher_tray_icon(self):
         """The launcher's plug window inside the tray host."""
-        for w in run(["xdotool", "search", "--onlyvisible", "--classname", "quorvel"],
-                             check=False).split():
+        for w in run(["xdotool", "search", "--onlyvisible", "--classname", "quorvel"], check=False).split():
             g = geometry(w)
             if g and g.width <= 64 and g.height <= 64:
                 return w

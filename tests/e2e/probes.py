@@ -3,10 +3,11 @@ the page: a recorder of foreign colours in screen regions, and a page of the
 test's own that reports the events it receives."""
 
 import ctypes
-import http.server
 import threading
 import time
-from urllib.parse import parse_qs, urlparse
+from urllib.parse import parse_qs, urlsplit
+
+from testsupport.pages import PageServer
 
 
 class FrameRecorder:
@@ -102,35 +103,17 @@ report("ev=load");
 </script></body></html>"""
 
     def __init__(self):
-        self.reports = []
-        probe = self
+        self.server = PageServer({"/probe.html": self.PAGE, "/report": b""})
+        self.url = self.server.url("/probe.html")
 
-        class Handler(http.server.BaseHTTPRequestHandler):
-            def do_GET(self):
-                url = urlparse(self.path)
-                if url.path == "/report":
-                    probe.reports.append({k: v[0] for k, v in parse_qs(url.query).items()})
-                    body, kind = b"", "image/gif"
-                else:
-                    body, kind = probe.PAGE, "text/html; charset=utf-8"
-                self.send_response(200)
-                self.send_header("Content-Type", kind)
-                self.send_header("Content-Length", str(len(body)))
-                self.send_header("Cache-Control", "no-store")
-                self.end_headers()
-                self.wfile.write(body)
-
-            def log_message(self, *args):
-                pass
-
-        self.server = http.server.ThreadingHTTPServer(("127.0.0.1", 0), Handler)
-        self.url = "http://127.0.0.1:%d/probe.html" % self.server.server_address[1]
-        self.thread = threading.Thread(target=self.server.serve_forever, daemon=True)
-        self.thread.start()
+    @property
+    def reports(self):
+        """What the page has reported so far, each report as {name: value}."""
+        return [{k: v[0] for k, v in parse_qs(url.query).items()}
+                for url in map(urlsplit, self.server.paths) if url.path == "/report"]
 
     def events(self, ev):
         return [r for r in self.reports if r.get("ev") == ev]
 
     def end(self):
-        self.server.shutdown()
-        self.server.server_close()
+        self.server.end()

@@ -6,9 +6,12 @@ site, a real notification daemon, a tray host and a window manager.
     test_launcher.py --quorvel PATH --repo ROOT --output DIR [unittest args]
 
 Each test class is one run of the launcher, its steps in order; a step that
-fails skips the rest of its run. The runs' harness is harness.py, the private
-desktop's services desktop.py, the screen and page probes probes.py. Screenshots go to DIR/shots (printed on
+fails skips the rest of its run. Screenshots go to DIR/shots (printed on
 failure); with QUORVEL_E2E_SHOTS=<dir> they are copied there after every run.
+
+The runs' harness is harness.py, the private desktop's services desktop.py,
+the screen and page probes probes.py; what every test script shares is in
+tools/testsupport.
 """
 
 import argparse
@@ -267,20 +270,11 @@ class GameWindowRun(LauncherRun):
         self.wait_hidden("the hide button to hide the game window")
         self.wait_notification(HIDE_TITLE, HIDE_TEXT, since)
         self.shot("hidden-to-tray")
-        icon = wait_for("the tray icon", self.tray_icon, timeout=10)
+        icon = wait_for("the tray icon", self.launcher_tray_icon, timeout=10)
         xdotool("mousemove", "--sync", "--window", icon, 4, 4)
         xdotool("click", 1)
         wait_for("the tray icon to restore the game window", lambda: geometry(self.game).viewable, timeout=10)
         self.assert_game_window_at(self.game, maximised=True)
-
-    def tray_icon(self):
-        """The launcher's plug window inside the tray host."""
-        for w in run(["xdotool", "search", "--onlyvisible", "--classname", "quorvel"],
-                             check=False).split():
-            g = geometry(w)
-            if g and g.width <= 64 and g.height <= 64:
-                return w
-        return None
 
     def test_03_show_tip_on_the_game_port_raises_a_notification(self):
         port = self.command_port("game")

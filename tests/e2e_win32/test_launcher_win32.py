@@ -24,20 +24,19 @@ The exit code is 0 when every case passed, 77 when every case was skipped
 """
 
 import argparse
-import http.server
 import os
 import re
 import shutil
 import socket
 import subprocess
 import sys
-import threading
 import time
 import unittest
 
 sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "..", "tools"))
 from testsupport import display, wine  # noqa: E402
 from testsupport.demo_site import DemoSite  # noqa: E402
+from testsupport.pages import PageServer  # noqa: E402
 from testsupport.processes import end_process, run  # noqa: E402
 from testsupport.waiting import wait_for  # noqa: E402
 from testsupport.xwindows import Screenshot, click, geometry, xdotool  # noqa: E402
@@ -46,38 +45,6 @@ ARGS = None
 ENTRY_SIZE = (1280, 768)
 PLATFORM = "http://127.0.0.1:18481"  # the demo site's, built into the test builds
 SKIPPED = 77
-
-
-class PageServer:
-    """Records the paths that the launcher's web views ask for."""
-
-    def __init__(self):
-        self.paths = []
-        owner = self
-
-        class Handler(http.server.BaseHTTPRequestHandler):
-            def do_GET(self):
-                owner.paths.append(self.path)
-                body = b"<html><head><title>game</title></head><body>game</body></html>"
-                self.send_response(200)
-                self.send_header("Content-Type", "text/html")
-                self.send_header("Content-Length", str(len(body)))
-                self.end_headers()
-                self.wfile.write(body)
-
-            def log_message(self, *args):
-                pass
-
-        self.server = http.server.ThreadingHTTPServer(("127.0.0.1", 0), Handler)
-        self.port = self.server.server_address[1]
-        threading.Thread(target=self.server.serve_forever, daemon=True).start()
-
-    def url(self, path):
-        return "http://127.0.0.1:%d%s" % (self.port, path)
-
-    def end(self):
-        self.server.shutdown()
-        self.server.server_close()
 
 
 def port_free(port):
@@ -183,7 +150,7 @@ class LauncherCase(unittest.TestCase):
         os.makedirs(cls.work)
         cls.wine = os.path.join(cls.work, "wine")
         cls.prefix = os.path.join(cls.wine, "home", ".wine")
-        cls.pages = PageServer()
+        cls.pages = PageServer(other="<html><head><title>game</title></head><body>game</body></html>")
         # The compiled-in server-list page is the demo site's; another
         # test's demo site on those ports serves the same pages.
         cls.demo = None

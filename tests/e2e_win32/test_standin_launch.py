@@ -11,16 +11,15 @@ Usage: test_standin_launch.py --quorvel EXE --repo DIR --output DIR
 """
 
 import argparse
-import http.server
 import os
 import shutil
 import sys
-import threading
 import unittest
 
 sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "..", "tools"))
 import test_launcher_win32 as win32  # noqa: E402  (its launcher and window helpers)
 from testsupport import display  # noqa: E402
+from testsupport.pages import PageServer  # noqa: E402
 from testsupport.waiting import wait_for  # noqa: E402
 from testsupport.xwindows import Screenshot, click  # noqa: E402
 
@@ -31,38 +30,6 @@ FIRST_LINK = (24 + 16, 56 + 12)
 ENTRY_PAGE = (434, 280)
 
 
-class Pages:
-    """Pages of the test's own by path; records the paths asked for."""
-
-    def __init__(self):
-        self.paths = []
-        self.pages = {}
-        owner = self
-
-        class Handler(http.server.BaseHTTPRequestHandler):
-            def do_GET(self):
-                owner.paths.append(self.path)
-                body = owner.pages.get(self.path, "<title>missing</title>").encode("utf-8")
-                self.send_response(200 if self.path in owner.pages else 404)
-                self.send_header("Content-Type", "text/html; charset=utf-8")
-                self.send_header("Content-Length", str(len(body)))
-                self.end_headers()
-                self.wfile.write(body)
-
-            def log_message(self, *args):
-                pass
-
-        self.server = http.server.ThreadingHTTPServer(("127.0.0.1", 0), Handler)
-        threading.Thread(target=self.server.serve_forever, daemon=True).start()
-
-    def url(self, path):
-        return "http://127.0.0.1:%d%s" % (self.server.server_address[1], path)
-
-    def end(self):
-        self.server.shutdown()
-        self.server.server_close()
-
-
 class StandInLaunchTest(unittest.TestCase):
     def setUp(self):
         self.work = win32.ARGS.output
@@ -70,7 +37,7 @@ class StandInLaunchTest(unittest.TestCase):
         os.makedirs(self.work)
         self.wine = os.path.join(self.work, "wine")
         self.prefix = os.path.join(self.wine, "home", ".wine")
-        self.pages = Pages()
+        self.pages = PageServer()
         self.addCleanup(self.pages.end)
         launch = "client://loadgame|" + self.pages.url("/game.html")
         self.pages.pages = {
