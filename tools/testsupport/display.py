@@ -54,6 +54,9 @@ class PrivateDisplay:
             number = read_line(read_end, timeout, "Xvfb")
         except Timeout as failure:
             number = "(%s)" % failure
+        except BaseException:  # ended from outside while it starts
+            self.end()
+            raise
         finally:
             os.close(read_end)
         if not number.isdigit():
@@ -92,23 +95,25 @@ def run_on_private_display(argv, screen=DEFAULT_SCREEN, timeout=None, bus=True, 
     when it runs over timeout seconds, or when this process is ended from
     outside (a test runner's own time-out): whatever it started goes too.
     """
+    previous = signal.signal(signal.SIGTERM, lambda *_: sys.exit(1))
     try:
-        display = PrivateDisplay(screen)
-    except DisplayError as failure:
-        print(failure, file=sys.stderr)
-        return 1
-    with display:
-        command = (["dbus-run-session", "--"] if bus else []) + list(argv)
-        child = subprocess.Popen(command, env=display.env(env), start_new_session=True)
-        previous = signal.signal(signal.SIGTERM, lambda *_: sys.exit(1))
         try:
-            return child.wait(timeout)
-        except subprocess.TimeoutExpired:
-            print("%s ran over %d s; ended" % (os.path.basename(argv[0]), timeout), file=sys.stderr)
+            display = PrivateDisplay(screen)
+        except DisplayError as failure:
+            print(failure, file=sys.stderr)
             return 1
-        finally:
-            end_process_group(child)
-            signal.signal(signal.SIGTERM, previous)
+        with display:
+            command = (["dbus-run-session", "--"] if bus else []) + list(argv)
+            child = subprocess.Popen(command, env=display.env(env), start_new_session=True)
+            try:
+                return child.wait(timeout)
+            except subprocess.TimeoutExpired:
+                print("%s ran over %d s; ended" % (os.path.basename(argv[0]), timeout), file=sys.stderr)
+                return 1
+            finally:
+                end_process_group(child)
+    finally:
+        signal.signal(signal.SIGTERM, previous)
 
 
 INSIDE = "QUORVEL_ON_PRIVATE_DISPLAY"

@@ -145,6 +145,22 @@ class DisplayTest(unittest.TestCase):
                     left = int(f.read())
                 waiting.wait_for("the background process to go", lambda: gone(left), timeout=5)
 
+    def test_a_runner_ended_from_outside_ends_the_display_and_the_command(self):
+        folder = tempfile.mkdtemp()
+        self.addCleanup(shutil.rmtree, folder)
+        pid_file = os.path.join(folder, "pid")
+        tools = os.path.dirname(os.path.dirname(os.path.abspath(__file__)))
+        runner = subprocess.Popen([sys.executable, "-m", "testsupport.display", "--screen", "640x480x24", "--",
+                                   "sh", "-c", 'sleep 60 & echo $! > "%s"; wait' % pid_file],
+                                  env=dict(os.environ, PYTHONPATH=tools))
+        self.addCleanup(processes.end_tree, runner)
+        waiting.wait_for("the command to start", lambda: os.path.exists(pid_file) and os.path.getsize(pid_file))
+        started = processes.tree(runner.pid)[1:]  # Xvfb, the shell and its sleep
+        self.addCleanup(lambda: [os.kill(p, signal.SIGKILL) for p in started if not gone(p)])
+        runner.terminate()
+        self.assertEqual(runner.wait(10), 1)
+        waiting.wait_for("everything it started to go", lambda: all(gone(p) for p in started), timeout=5)
+
 
 if __name__ == "__main__":
     unittest.main()
