@@ -266,11 +266,11 @@ class EntryWindowRun(LauncherRun):
         with socket.create_connection(("127.0.0.1", self.command_port("game")), timeout=5) as page:
             web = [p for p in descendants(self.launcher.proc.pid) if process_name(p) == "WebKitWebProces"]
             self.assertTrue(web, "no web process")
-            reloads = SITE.requests().count("GET /playgame_s2.html?server=2")
+            reloads = self.site_requests().count("GET /playgame_s2.html?server=2")
             for pid in web:
                 os.kill(pid, signal.SIGKILL)
             # The launcher reloads the crashed page in a new web process.
-            wait_for("the game page reloaded", lambda: SITE.requests().count("GET /playgame_s2.html?server=2")
+            wait_for("the game page reloaded", lambda: self.site_requests().count("GET /playgame_s2.html?server=2")
                      > reloads, timeout=15)
             self.assertEqual(holders_of_sockets(self.launcher.proc.pid), [])
             page.sendall("check".encode("utf-16-le"))
