@@ -13,6 +13,7 @@ import os
 import re
 import shutil
 import socket
+import tempfile
 import time
 
 from testsupport.processes import Helper, run
@@ -130,6 +131,11 @@ class Home:
         self.cache = os.path.join(root, ".cache")
         self.desktop = os.path.join(root, "Desktop")
         self.opened_urls_file = os.path.join(root, "opened-urls.txt")
+        # A desktop session's runtime folder, short and private as the
+        # system's own: the web engine binds its sockets there, and a socket
+        # path has about 107 bytes at most (the cache folder, its fallback, is
+        # too deep inside a build tree).
+        self.runtime = tempfile.mkdtemp(prefix="quorvel-e2e-")
         for d in (self.config, self.data, self.cache, self.desktop, os.path.join(self.data, "applications")):
             os.makedirs(d, exist_ok=True)
         with open(os.path.join(self.config, "user-dirs.dirs"), "w") as f:
@@ -153,9 +159,12 @@ class Home:
 
     def env(self):
         env = dict(os.environ, HOME=self.root, XDG_CONFIG_HOME=self.config, XDG_DATA_HOME=self.data,
-                   XDG_CACHE_HOME=self.cache, NO_AT_BRIDGE="1")
-        env.pop("XDG_RUNTIME_DIR", None)
+                   XDG_CACHE_HOME=self.cache, XDG_RUNTIME_DIR=self.runtime, NO_AT_BRIDGE="1")
         return env
+
+    def end(self):
+        """Removes the runtime folder, once nothing of the run uses it."""
+        shutil.rmtree(self.runtime, ignore_errors=True)
 
     def opened_urls(self):
         try:

@@ -121,6 +121,7 @@ class LauncherRun(unittest.TestCase):
             wait_for("the launcher's processes to end", lambda: not cls.processes_in_home(), timeout=8)
         except Timeout:
             leftovers = cls.processes_in_home()
+        cls.home.end()
         if leftovers:
             raise AssertionError("processes left behind by the launcher: %s" % leftovers)
 
