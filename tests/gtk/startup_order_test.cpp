@@ -16,6 +16,7 @@
 #include "common/ansi_text.h"
 #include "platform/gtk/engine_tuning.h"
 #include "platform/gtk/form_peer.h"
+#include "platform/gtk/owners.h"
 #include "platform/gtk/gtk_backend.h"
 #include "platform/gtk/pictures.h"
 #include "platform/gtk/web_engine_loader.h"
@@ -41,12 +42,10 @@ bool PumpUntil(const std::function<bool()>& done, int timeout_ms) {
 }
 
 Color ScreenPixel(int x, int y) {
-  GdkPixbuf* pb = gdk_pixbuf_get_from_window(gdk_get_default_root_window(), x, y, 1, 1);
+  g_autoptr(GdkPixbuf) pb = gdk_pixbuf_get_from_window(gdk_get_default_root_window(), x, y, 1, 1);
   if (pb == nullptr) return {};
   const guchar* p = gdk_pixbuf_get_pixels(pb);
-  Color c{p[0], p[1], p[2]};
-  g_object_unref(pb);
-  return c;
+  return Color{p[0], p[1], p[2]};
 }
 
 bool LibraryLoaded(std::string_view name) {
@@ -79,7 +78,7 @@ int WebKitProcesses() {
     return ppid;
   };
   int found = 0;
-  GDir* proc = g_dir_open("/proc", 0, nullptr);
+  g_autoptr(GDir) proc = g_dir_open("/proc", 0, nullptr);
   while (const gchar* name = g_dir_read_name(proc)) {
     if (std::atol(name) <= 0) continue;
     std::ifstream comm(std::string("/proc/") + name + "/comm");
@@ -92,19 +91,18 @@ int WebKitProcesses() {
         break;
       }
   }
-  g_dir_close(proc);
   return found;
 }
 
 std::string WritePng(const std::string& name, Color fill) {
-  cairo_surface_t* s = cairo_image_surface_create(CAIRO_FORMAT_ARGB32, 40, 40);
-  cairo_t* cr = cairo_create(s);
-  cairo_set_source_rgb(cr, fill.r / 255.0, fill.g / 255.0, fill.b / 255.0);
-  cairo_paint(cr);
-  cairo_destroy(cr);
+  const CairoSurface s(cairo_image_surface_create(CAIRO_FORMAT_ARGB32, 40, 40));
+  {
+    const CairoContext cr(cairo_create(s.get()));
+    cairo_set_source_rgb(cr.get(), fill.r / 255.0, fill.g / 255.0, fill.b / 255.0);
+    cairo_paint(cr.get());
+  }
   std::string path = g_temp + "/" + name;
-  cairo_surface_write_to_png(s, path.c_str());
-  cairo_surface_destroy(s);
+  cairo_surface_write_to_png(s.get(), path.c_str());
   return path;
 }
 

@@ -94,11 +94,10 @@ class WebViewTest : public ::testing::Test {
         View(), script.c_str(), -1, nullptr, nullptr, nullptr,
         [](GObject* view, GAsyncResult* result, gpointer data) {
           auto* r = static_cast<Reply*>(data);
-          if (JSCValue* v = webkit_web_view_evaluate_javascript_finish(WEBKIT_WEB_VIEW(view), result, nullptr)) {
-            gchar* s = jsc_value_to_string(v);
+          g_autoptr(JSCValue) v = webkit_web_view_evaluate_javascript_finish(WEBKIT_WEB_VIEW(view), result, nullptr);
+          if (v != nullptr) {
+            g_autofree gchar* s = jsc_value_to_string(v);
             r->text = s;
-            g_free(s);
-            g_object_unref(v);
           }
           r->done = true;
         },
@@ -205,17 +204,13 @@ TEST_F(WebViewTest, StopRightAfterABlankPageStillBlanksThePage) {
 
 // A port nothing listens on: bound, then closed again.
 int ClosedPort() {
-  GSocket* socket = g_socket_new(G_SOCKET_FAMILY_IPV4, G_SOCKET_TYPE_STREAM, G_SOCKET_PROTOCOL_TCP, nullptr);
-  GInetAddress* loopback = g_inet_address_new_loopback(G_SOCKET_FAMILY_IPV4);
-  GSocketAddress* any = g_inet_socket_address_new(loopback, 0);
+  g_autoptr(GSocket) socket = g_socket_new(G_SOCKET_FAMILY_IPV4, G_SOCKET_TYPE_STREAM, G_SOCKET_PROTOCOL_TCP, nullptr);
+  g_autoptr(GInetAddress) loopback = g_inet_address_new_loopback(G_SOCKET_FAMILY_IPV4);
+  g_autoptr(GSocketAddress) any = g_inet_socket_address_new(loopback, 0);
   g_socket_bind(socket, any, FALSE, nullptr);
-  GSocketAddress* bound = g_socket_get_local_address(socket, nullptr);
+  g_autoptr(GSocketAddress) bound = g_socket_get_local_address(socket, nullptr);
   const int port = g_inet_socket_address_get_port(G_INET_SOCKET_ADDRESS(bound));
-  g_object_unref(bound);
-  g_object_unref(any);
-  g_object_unref(loopback);
   g_socket_close(socket, nullptr);
-  g_object_unref(socket);
   return port;
 }
 
@@ -508,7 +503,7 @@ std::vector<pid_t> WebProcessesOf(pid_t ancestor) {
     rest >> state >> ppid;
     return ppid;
   };
-  GDir* proc = g_dir_open("/proc", 0, nullptr);
+  g_autoptr(GDir) proc = g_dir_open("/proc", 0, nullptr);
   while (const gchar* name = g_dir_read_name(proc)) {
     const pid_t pid = static_cast<pid_t>(std::atoi(name));
     if (pid <= 0) continue;
@@ -522,7 +517,6 @@ std::vector<pid_t> WebProcessesOf(pid_t ancestor) {
         break;
       }
   }
-  g_dir_close(proc);
   return found;
 }
 
