@@ -5,6 +5,10 @@
 # build: asio and the system headers must agree, and asio warns without it.
 add_compile_definitions(_WIN32_WINNT=0x0601 WINVER=0x0601 UNICODE _UNICODE NOMINMAX)
 
+# Every program (the launcher, its tests and benchmarks alike) has 4 GB of
+# address space on 64-bit Windows instead of 2 GB.
+add_link_options(-Wl,--large-address-aware)
+
 # asio is header-only, but /usr/include must not go on a mingw include path
 # (glibc's headers would shadow the target's): a folder of links to it does.
 set(QV_ASIO_INCLUDE ${CMAKE_BINARY_DIR}/asio-include)

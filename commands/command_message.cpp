@@ -41,13 +41,13 @@ bool StartsWithNoCase(std::basic_string_view<Char> text, std::string_view prefix
   return true;
 }
 
-MessageResult Echo(const std::u16string& reading) {
+MessageReply Echo(const std::u16string& reading) {
   std::u16string reply(kEchoPrefix);
   reply += reading;
   return {ToAnsi(reply), false};
 }
 
-MessageResult ShowTip(const std::vector<std::u16string>& items, const CommandServerEvents& events) {
+MessageReply ShowTip(const std::vector<std::u16string>& items, const CommandServerEvents& events) {
   if (items.size() < 4) throw ListIndexError(items.size());
   const auto number = ParseIntegerItem(items[3]);
   if (!number) throw CommandError(u"'" + items[3] + u"' is not a valid integer value");
@@ -57,7 +57,7 @@ MessageResult ShowTip(const std::vector<std::u16string>& items, const CommandSer
   return {};
 }
 
-MessageResult JumpTo(const std::vector<std::u16string>& items, const CommandServerEvents& events) {
+MessageReply JumpTo(const std::vector<std::u16string>& items, const CommandServerEvents& events) {
   if (items.size() < 2) throw ListIndexError(1);
   const std::u16string& link = items[1];
   std::u16string address = link.size() > kLaunchPrefixLength ? link.substr(kLaunchPrefixLength) : std::u16string();
@@ -115,8 +115,8 @@ bool LooksLikeHttpRequest(std::string_view message) {
   return false;
 }
 
-MessageResult HandleCommandMessage(ServerRole role, std::string_view message, const CommandServerEvents& events,
-                                   const std::function<std::size_t()>& connection_count) {
+MessageReply HandleCommandMessage(ServerRole role, std::string_view message, const CommandServerEvents& events,
+                                  const std::function<std::size_t()>& connection_count) {
   if (message.empty()) return {};
 
   // The policy reading: the bytes as 8-bit text.
@@ -132,7 +132,7 @@ MessageResult HandleCommandMessage(ServerRole role, std::string_view message, co
   if (items.empty()) throw ListIndexError(0);
 
   const std::u16string& name = items[0];
-  MessageResult result;
+  MessageReply result;
   if (name == u"check") {
     const std::size_t count = connection_count ? connection_count() : 0;
     result = {"count:" + std::to_string(count), false};

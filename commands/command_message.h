@@ -10,6 +10,7 @@
 #include <string_view>
 
 #include "commands/command_types.h"
+#include "commands/message_reply.h"
 
 namespace quorvel::commands {
 
@@ -18,19 +19,12 @@ inline constexpr std::string_view kPolicyText =
     "<?xml version=\"1.0\" ?> <cross-domain-policy> "
     "<allow-access-from domain=\"*\" to-ports=\"*\"/> </cross-domain-policy>";
 
-struct MessageResult {
-  std::string reply;              // bytes to write back (code page 936), possibly none
-  bool close_connection = false;  // after the reply: only for the policy text
-  // A command reading takes two bytes per character: an odd last byte is
-  // left for the next message, in front of its bytes.
-  std::size_t kept_bytes = 0;
-};
-
 // Handles one message for a server of `role`. `connection_count` is read for
 // "check" (under the server's list lock). Throws CommandError for input that
-// ends the connection; the caller logs it and closes.
-MessageResult HandleCommandMessage(ServerRole role, std::string_view message, const CommandServerEvents& events,
-                                   const std::function<std::size_t()>& connection_count);
+// ends the connection; the caller logs it and closes. The connection closes
+// after the reply only for the policy text; an odd last byte is kept.
+MessageReply HandleCommandMessage(ServerRole role, std::string_view message, const CommandServerEvents& events,
+                                  const std::function<std::size_t()>& connection_count);
 
 // True when a first message is the start of an HTTP request: a request method
 // in any letter case followed by a space, after any blanks and line breaks,

@@ -1,11 +1,11 @@
 #include "commands/command_server.h"
 
 #include <cstdio>
-#include <system_error>
 
 #include "commands/command_error.h"
 #include "commands/command_message.h"
 #include "commands/event_time.h"
+#include "commands/port_climb.h"
 #include "commands/tcp_server.h"
 #include "common/ansi_text.h"
 
@@ -25,7 +25,10 @@ constexpr std::u16string_view kListenExceptionLabel = u"TCPServer侦听异常：
 // The first message of a connection that is an HTTP request is refused.
 constexpr std::u16string_view kHttpRefused = u"HTTP request refused";
 
-constexpr std::uint32_t kPortCount = 65536;
+// The game server serves one page at a time; the page's socket may close
+// and connect again at once, before its close has reached the server.
+constexpr std::size_t kGameConnectionLimit = 1;
+constexpr auto kGameReconnectGrace = std::chrono::milliseconds(100);
 
 }  // namespace
 
@@ -44,36 +47,21 @@ CommandServer::CommandServer(ServerRole role, std::uint16_t& port, CommandServer
     // port and choose its body; refuse such a connection before the body
     // arrives as a message of its own.
     if (first_message && LooksLikeHttpRequest(message)) throw CommandError(std::u16string(kHttpRefused));
-    auto result = HandleCommandMessage(role_, message, events_, [this] { return tcp_->ConnectionCount(); });
-    return PassResult{std::move(result.reply), result.close_connection, result.kept_bytes};
+    return HandleCommandMessage(role_, message, events_, [this] { return tcp_->ConnectionCount(); });
   };
   TcpServerLimits limits;
   limits.write_stall_limit = options.write_stall_limit;
-  tcp_ = std::make_unique<TcpServer>(std::move(options.bind_address), role_ == ServerRole::Game ? 1 : 0,
-                                     std::move(tcp_events), limits);
+  if (role_ == ServerRole::Game) limits.reconnect_grace = kGameReconnectGrace;
+  const std::size_t max_connections = role_ == ServerRole::Game ? kGameConnectionLimit : kEntryConnectionLimit;
+  tcp_ = std::make_unique<TcpServer>(std::move(options.bind_address), max_connections, std::move(tcp_events), limits);
 }
 
 CommandServer::~CommandServer() = default;  // the component stops itself
 
 void CommandServer::Start() {
   if (tcp_->Active()) return;
-  std::u16string last_error;
-  for (std::uint32_t attempt = 0; attempt < kPortCount; ++attempt) {
-    try {
-      tcp_->Activate(port_);
-      return;
-    } catch (const std::system_error& e) {
-      last_error = ErrorMessage(e);
-      // Only a taken port is worth the next one; any other failure (out of
-      // files, no such address) would fail on every port alike.
-      if (!IsPortTaken(e.code())) break;
-      ++port_;  // wraps from 65535 to 0
-    } catch (const std::exception& e) {
-      last_error = ErrorMessage(e);
-      break;
-    }
-  }
-  WriteLine(kListenExceptionLabel, last_error);
+  const auto failure = ClimbToFreePort(port_, [this](std::uint16_t port) { tcp_->Activate(port); });
+  if (failure) WriteLine(kListenExceptionLabel, *failure);
 }
 
 void CommandServer::Stop() { tcp_->Deactivate(); }

@@ -18,6 +18,15 @@ namespace quorvel::commands {
 extern std::uint16_t EntryServerPort;  // 3581 at start
 extern std::uint16_t GameServerPort;   // 10803 at start
 
+// Connections the entry server serves at once; a client beyond them is
+// closed at once (the game server serves one). A page opens a handful (a
+// policy request and a command socket per movie, a few movies), some left
+// open for the page's life. The bound leaves room for pages that open one
+// per command and never close them, and keeps a flood of local clients from
+// taking the process's address space and descriptors: each connection holds
+// a thread.
+inline constexpr std::size_t kEntryConnectionLimit = 256;
+
 class TcpServer;
 
 struct CommandServerOptions {

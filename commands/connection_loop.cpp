@@ -43,7 +43,7 @@ ConnectionEnd ServeConnection(ConnectionStream& stream, const TcpServerEvents& e
     if (read.status != ReadStatus::Read) return {};
     message.resize(start + read.count);
 
-    PassResult result;
+    MessageReply result;
     try {
       result = events.execute(message, std::exchange(first_message, false));
     } catch (const std::exception& e) {
@@ -54,15 +54,15 @@ ConnectionEnd ServeConnection(ConnectionStream& stream, const TcpServerEvents& e
     // The message is done with; only the reply is held while it is written.
     std::string().swap(message);
 
-    if (!result.reply.empty()) {
-      const WriteResult written = stream.Write(result.reply, limits.write_stall_limit);
+    if (!result.bytes.empty()) {
+      const WriteResult written = stream.Write(result.bytes, limits.write_stall_limit);
       if (written.status != WriteStatus::Written) {
         if (stream.Stopping()) return {};
         if (written.status == WriteStatus::Stalled) return {true, StallMessage(limits.write_stall_limit)};
         return {true, FromUtf8(written.error.message())};
       }
     }
-    if (result.close_after_reply) return {};
+    if (result.close_after) return {};
   }
 }
 

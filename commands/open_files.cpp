@@ -52,7 +52,7 @@ SpareDescriptor::Refusal SpareDescriptor::RefuseWaiting(long long listener) {
     }
     if (fd_ < 0) return refusal;  // no spare either: nothing to accept with
     ::close(fd_);
-    const int accepted = ::accept(static_cast<int>(listener), nullptr, nullptr);
+    const int accepted = ::accept4(static_cast<int>(listener), nullptr, nullptr, SOCK_CLOEXEC);
     if (accepted >= 0) {
       ::close(accepted);
       ++refusal.closed;

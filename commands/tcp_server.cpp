@@ -3,6 +3,7 @@
 #include <asio.hpp>
 #include <atomic>
 #include <cerrno>
+#include <deque>
 #include <list>
 #include <mutex>
 #include <optional>
@@ -12,7 +13,9 @@
 #include "commands/command_error.h"
 #include "commands/connection_loop.h"
 #include "commands/open_files.h"
+#include "commands/sized_thread.h"
 #include "commands/socket_connection.h"
+#include "commands/socket_open.h"
 #include "common/ansi_text.h"
 
 namespace quorvel::commands {
@@ -27,13 +30,11 @@ constexpr auto kAcceptRetryDelay = std::chrono::milliseconds(100);
 // connection, so the listener cannot wait for one to arrive; it looks this
 // often instead, and a new client is closed within this time.
 constexpr auto kOutOfFilesRetryDelay = std::chrono::milliseconds(10);
-// A client that closes and connects again at once can arrive before its
-// close has reached the connection it leaves (seen under Wine, where another
-// process serves the sockets): a full server gives that close this long,
-// looking every kReconnectLook, before it refuses. A second client while the
-// first is really open is closed after it.
-constexpr auto kReconnectGrace = std::chrono::milliseconds(100);
+// A client held for a slot (the reconnect grace) looks for one this often.
 constexpr auto kReconnectLook = std::chrono::milliseconds(5);
+// At most this many clients are held at once; beyond them a client that
+// finds the server full is closed at once, so a burst of them costs no more.
+constexpr std::size_t kMaxHeld = 16;
 
 // An accept that failed because the process or the system is out of
 // descriptors. asio reports system errors in a category of its own.
@@ -45,10 +46,28 @@ bool IsOutOfFiles(const asio::error_code& error) {
   return false;
 }
 
+// An accept that failed for this one client (it reset before it was taken):
+// the next one may be waiting.
+bool IsClientGone(const asio::error_code& error) {
+  if (error == asio::error::connection_aborted || error == asio::error::connection_reset ||
+      error == asio::error::interrupted)
+    return true;
+#ifndef _WIN32
+  if (error.category() == asio::error::get_system_category() && error.value() == EPROTO) return true;
+#endif
+  return false;
+}
+
 struct Worker {
-  std::thread thread;
+  SizedThread thread;
   std::shared_ptr<SocketConnection> connection;
   bool finished = false;  // under workers_mutex
+};
+
+// A client that found the server full, held for a slot until `until`.
+struct HeldClient {
+  std::shared_ptr<SocketConnection> connection;
+  std::chrono::steady_clock::time_point until;
 };
 
 }  // namespace
@@ -62,15 +81,18 @@ struct TcpServer::Impl {
 
   void AcceptNext();
   void OnAccept(const asio::error_code& ec, tcp::socket socket);
+  bool Take(tcp::socket socket);
   void ReportListenError(std::u16string_view message);
   void RetryAcceptLater(std::chrono::milliseconds delay = kAcceptRetryDelay);
-  void RefuseWhileOutOfFiles(const asio::error_code& ec);
+  bool RefuseWhileOutOfFiles(const asio::error_code& ec);
   bool Admit(const std::shared_ptr<SocketConnection>& connection);
-  bool AdmitWithinGrace(const std::shared_ptr<SocketConnection>& connection);
+  bool Serve(const std::shared_ptr<SocketConnection>& connection);
+  void Hold(const std::shared_ptr<SocketConnection>& connection);
+  void AdmitHeld();
   void StartWorker(const std::shared_ptr<SocketConnection>& connection);
   void ReapFinishedWorkers();
 
-  void Serve(const std::shared_ptr<SocketConnection>& connection);
+  void RunConnection(const std::shared_ptr<SocketConnection>& connection);
 
   const std::string address;
   const std::size_t max_connections;
@@ -88,7 +110,7 @@ struct TcpServer::Impl {
   mutable std::mutex contexts_mutex;  // the list's lock
   std::list<std::shared_ptr<SocketConnection>> contexts;
 
-  std::mutex workers_mutex;
+  mutable std::mutex workers_mutex;
   std::list<Worker> workers;
 
   // Listener state: touched by the listener thread while it runs, and by the
@@ -96,6 +118,8 @@ struct TcpServer::Impl {
   asio::io_context listener_io{1};
   std::optional<tcp::acceptor> acceptor;
   std::optional<asio::steady_timer> retry_timer;
+  std::optional<asio::steady_timer> held_timer;
+  std::deque<HeldClient> held;  // oldest first
   std::optional<SpareDescriptor> spare;
   bool out_of_files = false;
   std::size_t refused_out_of_files = 0;
@@ -105,22 +129,16 @@ struct TcpServer::Impl {
 void TcpServer::Impl::Activate(std::uint16_t wanted_port) {
   if (active) return;
   RaiseOpenFileLimit();
-  const tcp::endpoint endpoint(asio::ip::make_address_v4(address), wanted_port);
-  tcp::acceptor bound(listener_io);
-  bound.open(endpoint.protocol());
-#ifndef _WIN32
-  // On POSIX this only lets a restart reuse a port whose old connections
-  // linger in TIME_WAIT; on Windows the same option would let two servers
-  // share a port, so it stays off there.
-  bound.set_option(tcp::acceptor::reuse_address(true));
-#endif
-  bound.bind(endpoint);
-  bound.listen();
-  bound.non_blocking(true);  // so that refusing while out of files never blocks
+  // The accepted sockets' context opens its descriptors with its first
+  // socket: here, not at an accept that may come while out of files.
+  { tcp::socket first(connections_io); }
+  // Non-blocking, so that refusing while out of files never blocks.
+  tcp::acceptor bound = OpenListener(listener_io, {asio::ip::make_address_v4(address), wanted_port});
   port = bound.local_endpoint().port();
 
   acceptor.emplace(std::move(bound));
   retry_timer.emplace(listener_io);
+  held_timer.emplace(listener_io);
   spare.emplace();
   out_of_files = false;
   listener_io.restart();
@@ -134,6 +152,7 @@ void TcpServer::Impl::Activate(std::uint16_t wanted_port) {
     listener_io.restart();
     listener_io.poll();
     retry_timer.reset();
+    held_timer.reset();
     spare.reset();
     throw;
   }
@@ -148,11 +167,14 @@ void TcpServer::Impl::Deactivate() {
   if (listener.joinable()) listener.join();
   acceptor.reset();
   retry_timer.reset();
-  // Let the cancelled accept and timer complete (they see the server
+  held_timer.reset();
+  // Let the cancelled wait and timers complete (they see the server
   // inactive) before their objects go away.
   listener_io.restart();
   listener_io.poll();
   spare.reset();
+  for (auto& client : held) client.connection->Close();  // never served: no event
+  held.clear();
 
   // Drops unread input and unsent output, and wakes every connection's
   // thread, listed or not (a connection the listener dropped from the list
@@ -163,12 +185,39 @@ void TcpServer::Impl::Deactivate() {
     for (auto& worker : workers) worker.connection->ShutDownForStop();
     ending.swap(workers);
   }
-  for (auto& worker : ending) worker.thread.join();
+  for (auto& worker : ending) worker.thread.Join();
 }
 
 void TcpServer::Impl::AcceptNext() {
-  acceptor->async_accept(connections_io,
-                         [this](const asio::error_code& ec, tcp::socket socket) { OnAccept(ec, std::move(socket)); });
+  AsyncAccept(*acceptor, connections_io,
+              [this](const asio::error_code& ec, tcp::socket socket) { OnAccept(ec, std::move(socket)); });
+}
+
+void TcpServer::Impl::OnAccept(const asio::error_code& ec, tcp::socket socket) {
+  if (!active || ec == asio::error::operation_aborted) return;
+  if (ec) {
+    if (IsClientGone(ec)) {
+      AcceptNext();
+    } else if (IsOutOfFiles(ec)) {
+      if (RefuseWhileOutOfFiles(ec)) AcceptNext();
+    } else {
+      ReportListenError(FromUtf8(ec.message()));
+      RetryAcceptLater();
+    }
+    return;
+  }
+  if (out_of_files) {
+    out_of_files = false;
+    ReportListenError(u"open files available again: " + FromUtf8(std::to_string(refused_out_of_files)) +
+                      u" connections were closed at once");
+  }
+  const bool taken = Take(std::move(socket));
+  ReapFinishedWorkers();
+  if (taken) {
+    AcceptNext();
+  } else {
+    RetryAcceptLater();
+  }
 }
 
 void TcpServer::Impl::ReportListenError(std::u16string_view message) {
@@ -186,7 +235,7 @@ void TcpServer::Impl::RetryAcceptLater(std::chrono::milliseconds delay) {
   });
 }
 
-void TcpServer::Impl::RefuseWhileOutOfFiles(const asio::error_code& ec) {
+bool TcpServer::Impl::RefuseWhileOutOfFiles(const asio::error_code& ec) {
   if (!out_of_files) {
     out_of_files = true;
     refused_out_of_files = 0;
@@ -196,18 +245,18 @@ void TcpServer::Impl::RefuseWhileOutOfFiles(const asio::error_code& ec) {
   refused_out_of_files += refusal.closed;
   // Descriptors free again, or more may be waiting: accept at once (the
   // state ends with the next accept that succeeds).
-  if (refusal.files_free || refusal.closed > 0) {
-    AcceptNext();
-  } else {
-    RetryAcceptLater(kOutOfFilesRetryDelay);
-  }
+  if (refusal.files_free || refusal.closed > 0) return true;
+  RetryAcceptLater(kOutOfFilesRetryDelay);
+  return false;
 }
 
 bool TcpServer::Impl::Admit(const std::shared_ptr<SocketConnection>& connection) {
   std::lock_guard lock(contexts_mutex);
-  if (max_connections != 0 && contexts.size() >= max_connections) {
+  if (max_connections != 0 && contexts.size() >= max_connections && limits.reconnect_grace.count() > 0) {
     // A listed connection whose peer has already closed is ending: it does
-    // not hold its slot against a client that reconnects at once.
+    // not hold its slot against a client that reconnects at once. (Looking
+    // costs a call per listed connection: a server without the grace, whose
+    // limit is far above what its clients use, refuses without it.)
     contexts.remove_if([](const std::shared_ptr<SocketConnection>& listed) { return listed->PeerHasClosed(); });
   }
   if (max_connections != 0 && contexts.size() >= max_connections) return false;
@@ -215,59 +264,88 @@ bool TcpServer::Impl::Admit(const std::shared_ptr<SocketConnection>& connection)
   return true;
 }
 
-bool TcpServer::Impl::AdmitWithinGrace(const std::shared_ptr<SocketConnection>& connection) {
-  if (Admit(connection)) return true;
-  const auto until = std::chrono::steady_clock::now() + kReconnectGrace;
-  while (active && std::chrono::steady_clock::now() < until) {
-    std::this_thread::sleep_for(kReconnectLook);
-    if (Admit(connection)) return true;
-  }
-  return false;
-}
-
-void TcpServer::Impl::OnAccept(const asio::error_code& ec, tcp::socket socket) {
-  if (!active || ec == asio::error::operation_aborted) return;
-  if (ec) {
-    if (IsOutOfFiles(ec)) {
-      RefuseWhileOutOfFiles(ec);
-    } else {
-      ReportListenError(FromUtf8(ec.message()));
-      RetryAcceptLater();
-    }
-    return;
-  }
-  if (out_of_files) {
-    out_of_files = false;
-    ReportListenError(u"open files available again: " + FromUtf8(std::to_string(refused_out_of_files)) +
-                      u" connections were closed at once");
-  }
-
+// False when the listener should pause before its next accept.
+bool TcpServer::Impl::Take(tcp::socket socket) {
   std::shared_ptr<SocketConnection> connection;
   try {
     connection = std::make_shared<SocketConnection>(std::move(socket));
   } catch (const std::exception& e) {
     ReportListenError(ErrorMessage(e));
-    RetryAcceptLater();
+    return false;
+  }
+  // Clients held for a slot come first.
+  if (!held.empty()) {
+    Hold(connection);
+    AdmitHeld();
+    return true;
+  }
+  if (Admit(connection)) return Serve(connection);
+  Hold(connection);
+  return true;
+}
+
+// Starts the thread of an admitted connection.
+bool TcpServer::Impl::Serve(const std::shared_ptr<SocketConnection>& connection) {
+  try {
+    StartWorker(connection);
+    return true;
+  } catch (const std::exception& e) {
+    {
+      std::lock_guard lock(contexts_mutex);
+      contexts.remove(connection);
+    }
+    connection->Close();
+    ReportListenError(ErrorMessage(e));
+    return false;
+  }
+}
+
+// A client beyond the limit: held for a slot within the grace, or closed at
+// once with no event.
+void TcpServer::Impl::Hold(const std::shared_ptr<SocketConnection>& connection) {
+  if (limits.reconnect_grace.count() <= 0 || held.size() >= kMaxHeld) {
+    connection->Close();
     return;
   }
-  if (!AdmitWithinGrace(connection)) {
-    connection->Close();  // beyond the limit: no event
-  } else {
-    try {
-      StartWorker(connection);
-    } catch (const std::exception& e) {
-      {
-        std::lock_guard lock(contexts_mutex);
-        contexts.remove(connection);
-      }
-      connection->Close();
-      ReportListenError(ErrorMessage(e));
-      RetryAcceptLater();
-      return;
+  held.push_back({connection, std::chrono::steady_clock::now() + limits.reconnect_grace});
+  if (held.size() == 1) {
+    held_timer->expires_after(kReconnectLook);
+    held_timer->async_wait([this](const asio::error_code& ec) {
+      if (!ec && active) AdmitHeld();
+    });
+  }
+}
+
+// Admits held clients in their order while slots are free, and closes those
+// whose grace has run out.
+void TcpServer::Impl::AdmitHeld() {
+  const auto now = std::chrono::steady_clock::now();
+  while (!held.empty()) {
+    const auto client = held.front();
+    if (Admit(client.connection)) {
+      held.pop_front();
+      if (!Serve(client.connection)) break;
+    } else if (client.until <= now) {
+      held.pop_front();
+      client.connection->Close();
+    } else {
+      break;
     }
   }
-  ReapFinishedWorkers();
-  AcceptNext();
+  // Later clients may have run out too while the oldest still waits.
+  for (auto it = held.begin(); it != held.end();) {
+    if (it->until <= now) {
+      it->connection->Close();
+      it = held.erase(it);
+    } else {
+      ++it;
+    }
+  }
+  if (held.empty()) return;
+  held_timer->expires_after(kReconnectLook);
+  held_timer->async_wait([this](const asio::error_code& ec) {
+    if (!ec && active) AdmitHeld();
+  });
 }
 
 void TcpServer::Impl::StartWorker(const std::shared_ptr<SocketConnection>& connection) {
@@ -275,8 +353,8 @@ void TcpServer::Impl::StartWorker(const std::shared_ptr<SocketConnection>& conne
   auto worker = workers.emplace(workers.end());
   worker->connection = connection;
   try {
-    worker->thread = std::thread([this, connection, worker] {
-      Serve(connection);
+    worker->thread = SizedThread(limits.thread_stack_bytes, [this, connection, worker] {
+      RunConnection(connection);
       std::lock_guard done(workers_mutex);
       worker->finished = true;
     });
@@ -296,10 +374,10 @@ void TcpServer::Impl::ReapFinishedWorkers() {
       it = next;
     }
   }
-  for (auto& worker : finished) worker.thread.join();
+  for (auto& worker : finished) worker.thread.Join();
 }
 
-void TcpServer::Impl::Serve(const std::shared_ptr<SocketConnection>& connection) {
+void TcpServer::Impl::RunConnection(const std::shared_ptr<SocketConnection>& connection) {
   ConnectionEnd end;
   try {
     if (events.connect) events.connect();
@@ -347,6 +425,11 @@ std::size_t TcpServer::ConnectionCount() const {
 }
 
 std::uint16_t TcpServer::Port() const { return impl_->port; }
+
+std::size_t TcpServer::ThreadCount() const {
+  std::lock_guard lock(impl_->workers_mutex);
+  return impl_->workers.size();
+}
 
 bool IsPortTaken(const std::error_code& bind_error) {
 #ifdef _WIN32

@@ -16,15 +16,20 @@
 #include <string_view>
 #include <system_error>
 
+#include "commands/message_reply.h"
+
 namespace quorvel::commands {
 
-struct PassResult {
-  std::string reply;               // written before the next pass
-  bool close_after_reply = false;  // the connection ends once the reply is out
-  // The last kept_bytes of the message are not consumed: they come first in
-  // the next pass's message.
-  std::size_t kept_bytes = 0;
-};
+// A connection's thread runs one pass at a time: a message, a reply and the
+// events, none of them deep. The reserve is a dozen times the deepest use
+// that bench/command_server's limits program measures over the protocol's
+// messages, for the system's own calls (debugger output, date and time
+// formats) besides; the sanitizers' frames need more.
+#ifdef QUORVEL_SANITIZED_BUILD
+inline constexpr std::size_t kConnectionStackBytes = 1024 * 1024;
+#else
+inline constexpr std::size_t kConnectionStackBytes = 128 * 1024;
+#endif
 
 // Every event may run on any connection thread, several at once, except
 // listen_exception, which runs on the listener thread.
@@ -36,7 +41,7 @@ struct TcpServerEvents {
   // Accepting or setting up a connection failed.
   std::function<void(std::u16string_view message)> listen_exception;
   // One pass. Throwing ends the connection with the exception event.
-  std::function<PassResult(std::string_view message, bool first_message)> execute;
+  std::function<MessageReply(std::string_view message, bool first_message)> execute;
 };
 
 struct TcpServerLimits {
@@ -46,12 +51,21 @@ struct TcpServerLimits {
   // The most bytes one pass reads: what waits beyond it is the next pass's.
   // Bounds the memory a connection holds while it is served.
   std::size_t max_pass_bytes = 64 * 1024;
+  // A client that arrives while the server is full is held this long for a
+  // slot before it is closed: a client that closes and connects again at
+  // once can arrive before its close has reached the connection it leaves
+  // (seen under Wine, where another process serves the sockets). Zero: a
+  // client beyond the limit is closed at once. The listener goes on
+  // accepting meanwhile.
+  std::chrono::milliseconds reconnect_grace{0};
+  // Stack reserved for each connection's thread.
+  std::size_t thread_stack_bytes = kConnectionStackBytes;
 };
 
 class TcpServer {
  public:
-  // max_connections 0: no limit. Beyond the limit a connection is closed at
-  // once with no event.
+  // max_connections 0: no limit. Beyond the limit a connection is closed
+  // (after the reconnect grace) with no event.
   TcpServer(std::string address, std::size_t max_connections, TcpServerEvents events, TcpServerLimits limits = {});
   ~TcpServer();
   TcpServer(const TcpServer&) = delete;
@@ -68,6 +82,9 @@ class TcpServer {
   bool Active() const;
   std::size_t ConnectionCount() const;  // under the list's lock
   std::uint16_t Port() const;           // the bound port while active
+  // Connection threads started and not yet joined: those serving and those
+  // that have ended since the listener last reaped them.
+  std::size_t ThreadCount() const;
 
  private:
   struct Impl;

@@ -50,8 +50,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   };
   try {
     const auto result = HandleCommandMessage(role, message, events, [] { return std::size_t{3}; });
-    if (result.close_connection) Check(result.reply == kPolicyText && !acted);
-    if (acted) Check(result.reply.empty());
+    if (result.close_after) Check(result.bytes == kPolicyText && !acted);
+    if (acted) Check(result.bytes.empty());
   } catch (const CommandError& error) {
     Check(!acted && !error.message().empty());
   }

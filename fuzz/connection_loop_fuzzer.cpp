@@ -122,13 +122,13 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
       pass_failed = true;
       throw CommandError(u"pass failed");
     }
-    PassResult result;
+    MessageReply result;
     result.kept_bytes = message.size() % 2;  // as the command reading does
     kept.assign(message.substr(message.size() - result.kept_bytes));
-    if (script.ConsumeBool()) result.reply = "reply:" + std::string(message);
-    result.close_after_reply = script.ConsumeIntegralInRange(0, 15) == 0;
-    replies += result.reply;
-    last_reply = result.reply;
+    if (script.ConsumeBool()) result.bytes = "reply:" + std::string(message);
+    result.close_after = script.ConsumeIntegralInRange(0, 15) == 0;
+    replies += result.bytes;
+    last_reply = result.bytes;
     return result;
   };
 

@@ -2,7 +2,7 @@
 // against a minimal single-threaded epoll echo server, so that every figure is
 // also given as a ratio to that reference.
 //
-//   command_server_bench [idle-seconds [idle-connections]]     (defaults 5 and 2000)
+//   command_server_bench [idle-seconds [idle-connections]]     (defaults 5 and the entry server's limit)
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
@@ -112,7 +112,8 @@ int main(int argc, char** argv) {
 
   std::printf("Entry command server vs. reference epoll echo server, loopback, \"check\" in UTF-16LE\n");
   std::printf("  %-34s %12s %12s %-6s %9s\n", "", "server", "reference", "", "ratio");
-  for (int clients : {1, 64, 512}) {
+  // Up to the entry server's limit: beyond it clients are closed at once.
+  for (int clients : {1, 64, static_cast<int>(quorvel::commands::kEntryConnectionLimit)}) {
     const auto duration = std::chrono::milliseconds(1500);
     const auto ours = bench::RunPingPong(server.Port(), clients, ours_warm_up, ours_check(clients), duration);
     const auto ref =
@@ -128,7 +129,8 @@ int main(int argc, char** argv) {
   std::printf("200 idle connections, %d s\n", idle_seconds);
   PrintRow("CPU, % of one core", ours_idle, ref_idle, "%");
 
-  const int kIdleForFootprint = argc > 2 ? std::atoi(argv[2]) : 2000;
+  const int kIdleForFootprint =
+      argc > 2 ? std::atoi(argv[2]) : static_cast<int>(quorvel::commands::kEntryConnectionLimit);
   const Footprint ours_footprint = IdleFootprint(argv[0], server.Port(), ours_warm_up, kIdleForFootprint);
   const Footprint ref_footprint = IdleFootprint(argv[0], reference.Port(), reference_warm_up, kIdleForFootprint);
   std::printf("%d idle connections, held by another process\n", kIdleForFootprint);

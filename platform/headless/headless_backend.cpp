@@ -28,6 +28,8 @@ class HeadlessBackend::HeadlessTimerPeer : public TimerPeer {
     list.erase(std::remove(list.begin(), list.end(), this), list.end());
   }
   void Changed() override { due_ = backend_.clock_ms_ + std::max(1, timer_.Interval()); }
+  // A timer without an interval does not run, as on every platform.
+  bool Running() { return timer_.Enabled() && timer_.Interval() > 0; }
   Timer& timer() { return timer_; }
   std::int64_t due_ = 0;
 
@@ -224,7 +226,7 @@ void HeadlessBackend::AdvanceTime(int ms) {
   for (;;) {
     HeadlessTimerPeer* next = nullptr;
     for (HeadlessTimerPeer* t : timers_)
-      if (t->timer().Enabled() && t->due_ <= end && (next == nullptr || t->due_ < next->due_)) next = t;
+      if (t->Running() && t->due_ <= end && (next == nullptr || t->due_ < next->due_)) next = t;
     if (next == nullptr || exit_code) break;
     clock_ms_ = next->due_;
     next->due_ = clock_ms_ + std::max(1, next->timer().Interval());

@@ -86,29 +86,34 @@ void HeadlessWebView::Refresh() {
 
 void HeadlessWebView::Load(std::u16string_view url) {
   engine_loads_.emplace_back(url);
+  under_way_ = std::u16string(url);
   error_page_.clear();
   busy_ = true;
 }
 
 void HeadlessWebView::StopLoading() {
   ++engine_stops_;
+  under_way_.reset();
   busy_ = false;
 }
 
 void HeadlessWebView::Reload() {
   ++engine_reloads_;
+  under_way_ = location_;
   busy_ = true;
 }
 
 void HeadlessWebView::ShowErrorPage(std::u16string_view, const std::string& html) {
   error_page_ = html;
+  under_way_.reset();
   busy_ = false;
 }
 
 web::FrameHold HeadlessWebView::PageFrame() { return Unowned(kMainFrame); }
 
 std::shared_ptr<web::Document> HeadlessWebView::GetDocument() {
-  if (!document_present_) return nullptr;
+  // An engine that does not exist yet has no document, as on every platform.
+  if (!document_present_ || !policy_.Attached()) return nullptr;
   return document_;
 }
 
@@ -128,6 +133,7 @@ void HeadlessWebView::SetDocumentShape(HeadlessDocument::Shape shape, bool prese
 void HeadlessWebView::Complete(const std::u16string& url, const std::u16string& title) {
   location_ = url;
   busy_ = false;
+  under_way_.reset();
   error_page_.clear();
   document_ = std::make_shared<HeadlessDocument>();
   document_->shape = shape_;
@@ -144,12 +150,15 @@ void HeadlessWebView::CompleteFrame(const std::u16string& url) {
 }
 
 bool HeadlessWebView::FollowLink(const std::u16string& url, bool in_frame) {
-  return policy_.AllowNavigation(url, Unowned(in_frame ? kInnerFrame : kMainFrame));
+  const bool allowed = policy_.AllowNavigation(url, Unowned(in_frame ? kInnerFrame : kMainFrame));
+  if (allowed && !in_frame) under_way_ = url;
+  return allowed;
 }
 
 void HeadlessWebView::OpenNewWindow(const std::u16string& url) { policy_.NewWindow(url); }
 
 bool HeadlessWebView::Fail(const std::u16string& url, web::NavigationFailure failure) {
+  under_way_.reset();
   return policy_.PageFailed(url, failure) == web::FailureOutcome::Handled;
 }
 

@@ -6,6 +6,7 @@
 #include <functional>
 #include <map>
 #include <memory>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -61,7 +62,8 @@ class HeadlessWebView : public web::WebViewPeer, private web::NavigationEngine {
   // A frame inside the page completed: both events, for another frame.
   void CompleteFrame(const std::u16string& url);
   // The page (or a frame in it, `in_frame`) navigates to `url` as a link,
-  // a script or a redirect makes it: true when the engine may load it.
+  // a script or a redirect makes it: true when the engine may load it (the
+  // page's load is then under way).
   bool FollowLink(const std::u16string& url, bool in_frame = false);
   // The page asks for a new window on `url`.
   void OpenNewWindow(const std::u16string& url);
@@ -81,6 +83,10 @@ class HeadlessWebView : public web::WebViewPeer, private web::NavigationEngine {
   int Refreshes() const { return refreshes_; }
   // What the policy asked of the engine.
   const std::vector<std::u16string>& EngineLoads() const { return engine_loads_; }
+  // The page's load the engine has under way (asked for, or a link
+  // followed, and neither completed, failed, stopped nor replaced by the
+  // error page yet), or nothing.
+  const std::optional<std::u16string>& LoadUnderWay() const { return under_way_; }
   int EngineStops() const { return engine_stops_; }
   int EngineReloads() const { return engine_reloads_; }
   // The error page on show (a whole document), or empty.
@@ -109,6 +115,7 @@ class HeadlessWebView : public web::WebViewPeer, private web::NavigationEngine {
   web::NavigationPolicy policy_;
   std::u16string location_;
   bool busy_ = false;
+  std::optional<std::u16string> under_way_;
   std::vector<std::u16string> navigations_;
   int stops_ = 0;
   int refreshes_ = 0;

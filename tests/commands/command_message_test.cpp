@@ -30,7 +30,7 @@ struct Calls {
   }
 };
 
-MessageResult Handle(ServerRole role, std::string_view bytes, Calls& calls, std::size_t count = 1) {
+MessageReply Handle(ServerRole role, std::string_view bytes, Calls& calls, std::size_t count = 1) {
   return HandleCommandMessage(role, bytes, calls.Events(), [count] { return count; });
 }
 
@@ -52,13 +52,13 @@ TEST(CommandMessage, PolicyRequestInEightBitGetsThePolicyAndCloses) {
         std::string_view(" \r\n<policy-file-request/>\0\0", 27)}) {
     Calls calls;
     const auto result = Handle(ServerRole::Entry, request, calls);
-    EXPECT_EQ(result.reply, kPolicyText);
-    EXPECT_TRUE(result.close_connection);
+    EXPECT_EQ(result.bytes, kPolicyText);
+    EXPECT_TRUE(result.close_after);
   }
   Calls calls;
   const auto wide = Handle(ServerRole::Game, ToUtf16Le(u"<policy-file-request/>"), calls);
-  EXPECT_EQ(wide.reply, kEchoPrefix + "<policy-file-request/>");
-  EXPECT_FALSE(wide.close_connection);
+  EXPECT_EQ(wide.bytes, kEchoPrefix + "<policy-file-request/>");
+  EXPECT_FALSE(wide.close_after);
 }
 
 TEST(CommandMessage, RepliesOfBothServers) {
@@ -80,8 +80,8 @@ TEST(CommandMessage, RepliesOfBothServers) {
   for (const auto& c : cases) {
     Calls calls;
     const auto result = Handle(c.role, ToUtf16Le(c.command), calls, 7);
-    EXPECT_EQ(result.reply, c.reply) << ToUtf8(c.command);
-    EXPECT_FALSE(result.close_connection);
+    EXPECT_EQ(result.bytes, c.reply) << ToUtf8(c.command);
+    EXPECT_FALSE(result.close_after);
     EXPECT_TRUE(calls.navigations.empty() && calls.balloons.empty());
   }
 }
@@ -104,7 +104,7 @@ TEST(CommandMessage, AnOddLastByteIsLeftForTheNextMessage) {
   for (const auto& c : cases) {
     Calls calls;
     const auto result = Handle(ServerRole::Game, c.bytes, calls);
-    EXPECT_EQ(result.reply, c.reply) << c.name;
+    EXPECT_EQ(result.bytes, c.reply) << c.name;
     EXPECT_EQ(result.kept_bytes, c.kept) << c.name;
   }
 }
@@ -121,7 +121,7 @@ TEST(CommandMessage, JumptoNavigatesToItemOneLessTheLaunchPrefix) {
   for (const auto& c : cases) {
     Calls calls;
     const auto result = Handle(ServerRole::Entry, ToUtf16Le(c.command), calls);
-    EXPECT_TRUE(result.reply.empty());
+    EXPECT_TRUE(result.bytes.empty());
     ASSERT_EQ(calls.navigations.size(), 1u) << ToUtf8(c.command);
     EXPECT_EQ(calls.navigations[0], c.address) << ToUtf8(c.command);
   }
@@ -157,7 +157,7 @@ TEST(CommandMessage, ShowTipIconNumbers) {
   for (const auto& c : cases) {
     Calls calls;
     const auto result = Handle(ServerRole::Game, ToUtf16Le(u"showTip#\"Title here\"#text#" + c.icon_item), calls);
-    EXPECT_TRUE(result.reply.empty());
+    EXPECT_TRUE(result.bytes.empty());
     ASSERT_EQ(calls.balloons.size(), 1u) << ToUtf8(c.icon_item);
     EXPECT_EQ(calls.balloons[0].title, u"Title here");
     EXPECT_EQ(calls.balloons[0].text, u"text");

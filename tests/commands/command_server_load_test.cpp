@@ -45,14 +45,27 @@ std::vector<std::unique_ptr<LoopbackClient>> Connect(std::uint16_t port, int cou
   return clients;
 }
 
-TEST_F(LoadTest, FiveHundredSimultaneousClientsEachGetTheirCount) {
-  auto clients = Connect(server.Port(), 500);
+TEST_F(LoadTest, AsManyClientsAsTheLimitEachGetTheirCountAndOneMoreIsClosedAtOnce) {
+  const std::size_t limit = kEntryConnectionLimit;
+  const std::string count = "count:" + std::to_string(limit);
+  auto clients = Connect(server.Port(), static_cast<int>(limit));
   // A reply proves the connection is in the server's list...
   for (auto& client : clients) client->Send(Wire(u"x"));
   for (auto& client : clients) ASSERT_EQ(client->Read(kEchoPrefix.size() + 1), kEchoPrefix + "x");
-  // ...so now every one of the 500 is counted, all asking at once.
+  // ...so now every one is counted, all asking at once.
   for (auto& client : clients) client->Send(Wire(u"check"));
-  for (auto& client : clients) EXPECT_EQ(client->Read(9), "count:500");
+  for (auto& client : clients) EXPECT_EQ(client->Read(count.size()), count);
+
+  // One more is closed without a reply or a line; once a client has left,
+  // the next one is served.
+  LoopbackClient beyond(server.Port());
+  EXPECT_EQ(beyond.ReadUntilClosed(), "");
+  clients.pop_back();
+  testing::WaitUntil([&] { return server.ConnectionCount() < limit; });
+  LoopbackClient next(server.Port());
+  next.Send(Wire(u"check"));
+  EXPECT_EQ(next.Read(count.size()), count);
+  EXPECT_EQ(recorder.CountLines(kListenException), 0u);
 }
 
 TEST_F(LoadTest, StopWithTwoHundredIdleClientsEndsEveryThread) {
@@ -85,21 +98,23 @@ TEST_F(LoadTest, OneMebibyteMessageIsEchoedAndStopStillWakesAStuckWriter) {
   EXPECT_EQ(recorder.CountLines(kException), 0u);
 }
 
-TEST_F(LoadTest, FourHundredIdleClientsUnderTheUsualOpenFileLimitLeaveRoomForMore) {
+TEST_F(LoadTest, IdleClientsUpToTheLimitFitUnderTheUsualOpenFileLimit) {
   // The usual desktop limit. The clients are in this process too, on one
   // I/O context, so they count one descriptor each against it as well.
   testing::DescriptorLimit limit(1024);
+  const std::size_t idle_count = kEntryConnectionLimit - 1;
   asio::io_context io;
   std::vector<asio::ip::tcp::socket> idle;
-  idle.reserve(400);
-  for (int i = 0; i < 400; ++i) {
+  idle.reserve(idle_count);
+  for (std::size_t i = 0; i < idle_count; ++i) {
     idle.emplace_back(io);
     idle.back().connect({asio::ip::make_address_v4("127.0.0.1"), server.Port()});
   }
-  testing::WaitUntil([&] { return server.ConnectionCount() == 400; });
+  testing::WaitUntil([&] { return server.ConnectionCount() == idle_count; });
   LoopbackClient late(server.Port());
   late.Send(Wire(u"check"));
-  EXPECT_EQ(late.Read(9), "count:401");
+  const std::string count = "count:" + std::to_string(kEntryConnectionLimit);
+  EXPECT_EQ(late.Read(count.size()), count);
   EXPECT_EQ(recorder.CountLines(kListenException), 0u);
 }
 

@@ -10,6 +10,7 @@
 #include <thread>
 
 #include "commands/command_message.h"
+#include "commands/port_climb.h"
 #include "common/ansi_text.h"
 #include "loopback_client.h"
 
@@ -285,6 +286,45 @@ TEST(CommandServer, TakenPortClimbsToExactlyTheNext) {
   LoopbackClient client(port);
   client.Send(Wire(u"check"));
   EXPECT_EQ(client.Read(7), "count:1");
+}
+
+TEST(PortClimb, ATakenPortMovesToTheNextAndAnyOtherFailureEndsTheClimb) {
+  const std::error_code taken = asio::error::make_error_code(asio::error::address_in_use);
+  const std::error_code unavailable = asio::error::make_error_code(asio::error::network_unreachable);
+  struct ClimbCase {
+    const char* name;
+    std::uint16_t start;
+    std::function<std::optional<std::error_code>(std::uint16_t)> failure;  // nullopt: binds
+    std::size_t tries;
+    std::uint16_t end;
+    bool binds;
+  };
+  const std::vector<ClimbCase> cases = {
+      {"free at once", 3581, [](std::uint16_t) { return std::optional<std::error_code>(); }, 1, 3581, true},
+      {"two taken", 3581, [&](std::uint16_t p) { return p < 3583 ? std::optional(taken) : std::nullopt; }, 3, 3583,
+       true},
+      {"other error: one try", 40000, [&](std::uint16_t) { return std::optional(unavailable); }, 1, 40000, false},
+      {"taken, then another error", 40000,
+       [&](std::uint16_t p) { return std::optional(p == 40000 ? taken : unavailable); }, 2, 40001, false},
+      {"65535 taken wraps to 0", 65535,
+       [&](std::uint16_t p) { return p == 65535 ? std::optional(taken) : std::nullopt; }, 2, 0, true},
+      {"every port taken: one pass", 3581, [&](std::uint16_t) { return std::optional(taken); }, 65536, 3581, false},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    std::uint16_t port = c.start;
+    std::size_t tries = 0;
+    const auto failure = ClimbToFreePort(port, [&](std::uint16_t p) {
+      ++tries;
+      if (const auto error = c.failure(p)) throw std::system_error(*error, "bind");
+    });
+    EXPECT_EQ(tries, c.tries);
+    EXPECT_EQ(port, c.end);
+    EXPECT_EQ(!failure.has_value(), c.binds);
+    if (failure) {
+      EXPECT_TRUE(failure->starts_with(u"bind: "));
+    }
+  }
 }
 
 TEST(CommandServer, OtherBindErrorIsOneLineWithoutClimbAndTheNextStartTriesAgain) {

@@ -14,6 +14,7 @@ import argparse
 import http.server
 import os
 import shutil
+import signal
 import socket
 import subprocess
 import sys
@@ -450,6 +451,68 @@ def processes_with_home(home):
     return found
 
 
+def socket_inodes(pid):
+    """Inodes of the sockets that process pid holds."""
+    found = set()
+    fd_dir = "/proc/%d/fd" % pid
+    try:
+        fds = os.listdir(fd_dir)
+    except OSError:
+        return found
+    for fd in fds:
+        try:
+            target = os.readlink(os.path.join(fd_dir, fd))
+        except OSError:
+            continue
+        if target.startswith("socket:["):
+            found.add(target[len("socket:["):-1])
+    return found
+
+
+def holders_of_sockets(pid):
+    """The other processes that hold one of process pid's sockets, as "pid name"."""
+    ours = socket_inodes(pid)
+    found = []
+    for other in os.listdir("/proc"):
+        if not other.isdigit() or int(other) in (pid, os.getpid()):
+            continue
+        if ours & socket_inodes(int(other)):
+            try:
+                with open("/proc/%s/comm" % other) as f:
+                    found.append("%s %s" % (other, f.read().strip()))
+            except OSError:
+                pass
+    return found
+
+
+def descendants(pid):
+    """Ids of the processes that pid started, and that they started."""
+    children = {}
+    for entry in os.listdir("/proc"):
+        if not entry.isdigit():
+            continue
+        try:
+            with open("/proc/%s/stat" % entry) as f:
+                parent = int(f.read().rsplit(")", 1)[1].split()[1])
+        except (OSError, IndexError, ValueError):
+            continue
+        children.setdefault(parent, []).append(int(entry))
+    found, todo = [], [pid]
+    while todo:
+        for child in children.get(todo.pop(), []):
+            found.append(child)
+            todo.append(child)
+    return found
+
+
+def process_name(pid):
+    try:
+        with open("/proc/%d/comm" % pid) as f:
+            return f.read().strip()
+    except OSError:
+        return ""
+
+
 # ==================================================================== runs
 
 class EntryWindowRun(LauncherRun):
@@ -578,6 +641,12 @@ class EntryWindowRun(LauncherRun):
         xdotool("key", "Return")  # Yes
         self.wait_notification("缓存已清除", "浏览器缓存已清除，登录信息已保留。", since)
 
+    def test_05c_no_other_process_holds_a_socket_of_the_launcher(self):
+        # The web engine's processes run beside the listening entry server.
+        type(self).entry_port = self.command_port("entry")
+        self.assertTrue([p for p in descendants(self.launcher.proc.pid) if process_name(p).startswith("WebKit")])
+        self.assertEqual(holders_of_sockets(self.launcher.proc.pid), [])
+
     def test_06_jumpto_launches_the_game_in_normal_mode(self):
         port = self.command_port("entry")
         page = "playgame_s2.html?server=2"
@@ -590,6 +659,26 @@ class EntryWindowRun(LauncherRun):
         self.wait_game_page_painted()
         self.shot("game-normal")
         self.assertNotIn(port, listening_ports(self.launcher.proc.pid), "the entry server stops at the hand-over")
+
+    def test_06b_after_the_launch_the_entry_port_refuses_and_no_other_process_holds_a_socket(self):
+        with self.assertRaises(ConnectionRefusedError):
+            socket.create_connection(("127.0.0.1", self.entry_port), timeout=5).close()
+        self.assertEqual(holders_of_sockets(self.launcher.proc.pid), [])
+
+    def test_06c_after_a_web_process_crash_no_other_process_holds_a_socket(self):
+        # A page connection open on the game port, as the game's own is.
+        with socket.create_connection(("127.0.0.1", self.command_port("game")), timeout=5) as page:
+            web = [p for p in descendants(self.launcher.proc.pid) if process_name(p) == "WebKitWebProces"]
+            self.assertTrue(web, "no web process")
+            reloads = SITE.requests().count("GET /playgame_s2.html?server=2")
+            for pid in web:
+                os.kill(pid, signal.SIGKILL)
+            # The launcher reloads the crashed page in a new web process.
+            wait_for("the game page reloaded", lambda: SITE.requests().count("GET /playgame_s2.html?server=2")
+                     > reloads, timeout=15)
+            self.assertEqual(holders_of_sockets(self.launcher.proc.pid), [])
+            page.sendall("check".encode("utf-16-le"))
+            self.assertEqual(page.recv(16), b"count:1")
 
     def test_07_back_to_the_server_list_then_f9_in_the_entry_window(self):
         lists_before = self.server_list_requests()

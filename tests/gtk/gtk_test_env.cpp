@@ -8,44 +8,57 @@
 #include <X11/extensions/shape.h>
 #include <gdk/gdkx.h>
 
+#include <unistd.h>
+
 #include <cstdio>
 #include <cstdlib>
+#include <filesystem>
 #include <fstream>
+#include <memory>
+#include <sstream>
 
-#include "toolkit/application.h"
 #include "platform/gtk/engine_tuning.h"
 #include "platform/gtk/owners.h"
+#include "tests/support/temp_folder.h"
+#include "tests/support/fresh_application.h"
+#include "toolkit/application.h"
 
 namespace quorvel::tk::gtk::test {
 
 namespace {
 TestBackend* g_backend = nullptr;
-std::string g_temp;
+const quorvel::test::TempFolder* g_temp = nullptr;
 
 Display* XDisplay() { return gdk_x11_display_get_xdisplay(gdk_display_get_default()); }
+
 }  // namespace
 
-void TestBackend::OutputDebugLine(std::u16string_view line) {
-  debug_lines.emplace_back(line);
-  GtkBackend::OutputDebugLine(line);
-}
-
-int TestBackend::AskYesNo(Form*, std::u16string_view text, std::u16string_view) {
-  questions.emplace_back(text);
-  return IDNO;
-}
-
-shell::ShellServices& TestBackend::Shell() {
-  if (!shell_) shell_ = std::make_unique<RecordingShell>(GtkBackend::Shell());
-  return *shell_;
-}
-
-bool RecordingShell::OpenUrl(std::u16string_view url) {
-  opened_urls.emplace_back(url);
-  return true;
-}
-
 TestBackend& Backend() { return *g_backend; }
+
+int RunAllTests(int argc, char** argv) {
+  ::testing::InitGoogleTest(&argc, argv);
+  const quorvel::test::TempFolder temp("quorvel-gtk-test-");
+  g_temp = &temp;
+  // The launcher's website data goes to this run's own folders.
+  setenv("XDG_DATA_HOME", (temp.Path() + "/data").c_str(), 1);
+  setenv("XDG_CACHE_HOME", (temp.Path() + "/cache").c_str(), 1);
+  gdk_set_allowed_backends("x11");
+  PrepareWebEngineEnvironment();
+  if (!gtk_init_check(&argc, &argv)) {
+    std::fputs("these tests need an X display (run them through run_under_display.sh)\n", stderr);
+    return 1;
+  }
+  TestBackend backend;
+  g_backend = &backend;
+  SetCurrentBackend(&backend);
+  ::testing::UnitTest::GetInstance()->listeners().Append(
+      new quorvel::test::FreshApplication([] { g_backend->ClearRecords(); }));
+  const int code = RUN_ALL_TESTS();
+  SetCurrentBackend(nullptr);
+  g_backend = nullptr;
+  g_temp = nullptr;
+  return code;
+}
 
 bool PumpUntil(const std::function<bool()>& done, int timeout_ms) {
   const gint64 end = g_get_monotonic_time() + gint64(timeout_ms) * 1000;
@@ -90,6 +103,18 @@ bool WaitUntilShown(GtkWindow* window, int timeout_ms) {
       timeout_ms);
   g_signal_handler_disconnect(window, handler);
   return shown;
+}
+
+bool WaitUntilHidden(GtkWindow* window, int timeout_ms) {
+  GdkWindow* gw = gtk_widget_get_window(GTK_WIDGET(window));
+  if (gw == nullptr) return true;  // never realized: never shown
+  const Window xid = gdk_x11_window_get_xid(gw);
+  return PumpUntil(
+      [&] {
+        XWindowAttributes attributes;
+        return XGetWindowAttributes(XDisplay(), xid, &attributes) == 0 || attributes.map_state != IsViewable;
+      },
+      timeout_ms);
 }
 
 namespace {
@@ -154,13 +179,51 @@ bool InsideShape(GtkWindow* window, int x, int y) {
   return false;
 }
 
-std::string TempDir() { return g_temp; }
-
-std::string WriteFile(const std::string& name, const std::string& content) {
-  std::string path = g_temp + "/" + name;
-  std::ofstream(path, std::ios::binary) << content;
-  return path;
+Rect ServerBounds(GtkWindow* window) {
+  const Window xid = gdk_x11_window_get_xid(gtk_widget_get_window(GTK_WIDGET(window)));
+  XWindowAttributes attributes{};
+  if (XGetWindowAttributes(XDisplay(), xid, &attributes) == 0) return {};
+  int x = 0, y = 0;
+  Window child;
+  XTranslateCoordinates(XDisplay(), xid, DefaultRootWindow(XDisplay()), 0, 0, &x, &y, &child);
+  return {x, y, attributes.width, attributes.height};
 }
+
+std::vector<int> DescendantProcesses(const std::string& name_prefix) {
+  auto parent_of = [](int pid) {
+    std::ifstream stat("/proc/" + std::to_string(pid) + "/stat");
+    std::string line;
+    std::getline(stat, line);
+    const auto close = line.rfind(')');  // the name may hold spaces and brackets
+    if (close == std::string::npos) return 0;
+    std::istringstream rest(line.substr(close + 2));
+    char state;
+    int ppid = 0;
+    rest >> state >> ppid;
+    return ppid;
+  };
+  std::vector<int> found;
+  const int self = getpid();
+  std::error_code error;
+  for (const auto& entry : std::filesystem::directory_iterator("/proc", error)) {
+    const int pid = std::atoi(entry.path().filename().c_str());
+    if (pid <= 0) continue;
+    std::ifstream comm(entry.path() / "comm");
+    std::string name;
+    std::getline(comm, name);
+    if (name.rfind(name_prefix, 0) != 0) continue;
+    for (int p = parent_of(pid); p > 1; p = parent_of(p))
+      if (p == self) {
+        found.push_back(pid);
+        break;
+      }
+  }
+  return found;
+}
+
+std::string TempDir() { return g_temp->Path(); }
+
+std::string WriteFile(const std::string& name, const std::string& content) { return g_temp->Write(name, content); }
 
 std::string WritePng(const std::string& name, int w, int h, Color fill, int clear_width) {
   const CairoSurface s(cairo_image_surface_create(CAIRO_FORMAT_ARGB32, w, h));
@@ -170,36 +233,9 @@ std::string WritePng(const std::string& name, int w, int h, Color fill, int clea
     cairo_rectangle(cr.get(), clear_width, 0, w - clear_width, h);
     cairo_fill(cr.get());
   }
-  std::string path = g_temp + "/" + name;
+  std::string path = g_temp->Path() + "/" + name;
   cairo_surface_write_to_png(s.get(), path.c_str());
   return path;
 }
 
 }  // namespace quorvel::tk::gtk::test
-
-int main(int argc, char** argv) {
-  using namespace quorvel::tk::gtk;
-  testing::InitGoogleTest(&argc, argv);
-  char templ[] = "/tmp/quorvel-gtk-test-XXXXXX";
-  test::g_temp = mkdtemp(templ);
-  // The launcher's website data goes to this run's own directories.
-  setenv("XDG_DATA_HOME", (test::g_temp + "/data").c_str(), 1);
-  setenv("XDG_CACHE_HOME", (test::g_temp + "/cache").c_str(), 1);
-  gdk_set_allowed_backends("x11");
-  PrepareWebEngineEnvironment();
-  if (!gtk_init_check(&argc, &argv)) {
-    std::fputs("these tests need an X display (run them through run_under_display.sh)\n", stderr);
-    return 1;
-  }
-  int code;
-  {
-    test::TestBackend backend;
-    test::g_backend = &backend;
-    quorvel::tk::SetCurrentBackend(&backend);
-    quorvel::tk::Application application;
-    code = RUN_ALL_TESTS();
-  }
-  const std::string cleanup = "rm -rf '" + test::g_temp + "'";
-  if (std::system(cleanup.c_str()) != 0) std::fputs("could not remove the test directory\n", stderr);
-  return code;
-}

@@ -1,62 +1,29 @@
 #pragma once
-// What the GTK-level tests share: GTK, the backend and the application
-// object, set up once for the binary; a main loop to wait on; real input
-// through the XTEST extension; pixels read back from the screen.
+// What the GTK-level tests share: GTK and the backend, set up once for the
+// binary, and a fresh application object for each test; a main loop to wait
+// on; real input through the XTEST extension; pixels read back from the
+// screen; files in a folder of the run's own.
 #include <functional>
-#include <memory>
-#include <optional>
 #include <string>
 #include <vector>
 
 #include <gtk/gtk.h>
 
 #include "platform/gtk/gtk_backend.h"
-#include "shell/shell_services.h"
+#include "tests/support/recording_backend.h"
 #include "toolkit/types.h"
 
 namespace quorvel::tk::gtk::test {
 
-// The shell of the tests: the desktop's own, except that an address to
-// open is recorded, not given to a browser or another program.
-class RecordingShell : public shell::ShellServices {
- public:
-  explicit RecordingShell(shell::ShellServices& real) : real_(real) {}
-  std::u16string ExecutablePath() override { return real_.ExecutablePath(); }
-  std::optional<std::u16string> FolderPath(shell::SpecialFolder f) override { return real_.FolderPath(f); }
-  char16_t PathSeparator() const override { return real_.PathSeparator(); }
-  std::u16string LinkFileName(std::u16string_view name) const override { return real_.LinkFileName(name); }
-  bool FileExists(std::u16string_view path) override { return real_.FileExists(path); }
-  bool WriteShortcut(const shell::ShortcutSpec& link) override { return real_.WriteShortcut(link); }
-  bool ShowDesktop() override { return real_.ShowDesktop(); }
-  bool OpenUrl(std::u16string_view url) override;
-  bool ClaimCopy(int number) override { return real_.ClaimCopy(number); }
-  std::optional<std::string> ReadFile(std::u16string_view path, std::size_t max_bytes) override {
-    return real_.ReadFile(path, max_bytes);
-  }
-  bool ReplaceFile(std::u16string_view path, std::string_view contents) override {
-    return real_.ReplaceFile(path, contents);
-  }
-  std::vector<std::u16string> opened_urls;
-
- private:
-  shell::ShellServices& real_;
-};
-
-// The backend of the tests: GtkBackend, with the debugger output, the
-// questions asked (answered no) and the addresses opened recorded.
-class TestBackend : public GtkBackend {
- public:
-  void OutputDebugLine(std::u16string_view line) override;
-  int AskYesNo(Form* owner, std::u16string_view text, std::u16string_view caption) override;
-  shell::ShellServices& Shell() override;
-  std::vector<std::u16string> debug_lines;
-  std::vector<std::u16string> questions;
-  std::vector<std::u16string>& opened_urls() { return static_cast<RecordingShell&>(Shell()).opened_urls; }
-
- private:
-  std::unique_ptr<RecordingShell> shell_;
-};
+// The backend of the tests: GtkBackend, with questions, message boxes, the
+// addresses opened and the debugger output recorded.
+using TestBackend = quorvel::test::RecordingBackend<GtkBackend>;
 TestBackend& Backend();
+
+// Sets up the run (a temporary folder that takes the web engine's data, GTK
+// on the X display, the backend, an application object for each test),
+// runs every test and returns GoogleTest's exit code. The binaries' main().
+int RunAllTests(int argc, char** argv);
 
 // Runs the main loop until `done` holds or `timeout_ms` passed; returns done().
 bool PumpUntil(const std::function<bool()>& done, int timeout_ms = 5000);
@@ -68,6 +35,8 @@ bool RunQueuedWork();
 // Waits until the X server has drawn `window` once: mapped by GTK, viewable
 // on the server, and its first frame painted.
 bool WaitUntilShown(GtkWindow* window, int timeout_ms = 5000);
+// Waits until `window` is no longer viewable on the X server.
+bool WaitUntilHidden(GtkWindow* window, int timeout_ms = 5000);
 
 // Real pointer and keyboard input, as a user's. Each returns once the server
 // has taken the input and this program has handled the events it caused.
@@ -83,8 +52,14 @@ bool FocusWindow(GtkWindow* window);
 Color ScreenPixel(int x, int y);
 // Whether (x, y), in the window's coordinates, lies inside its bounding shape.
 bool InsideShape(GtkWindow* window, int x, int y);
+// Where the X server has `window`, in screen coordinates.
+Rect ServerBounds(GtkWindow* window);
 
-// A temporary directory for this run, and a file written into it.
+// The processes below this one whose name (as /proc has it) starts with
+// `name_prefix`: WebKit's web and network processes, for one.
+std::vector<int> DescendantProcesses(const std::string& name_prefix);
+
+// This run's temporary folder, and a file written into it.
 std::string TempDir();
 std::string WriteFile(const std::string& name, const std::string& content);
 // A PNG of w × h filled with `fill`, whose left `clear_width` columns are

@@ -4,9 +4,7 @@
 // before then (a blank page, then the server list) complete in that order.
 #include <gtest/gtest.h>
 
-#include <cstdlib>
 #include <fstream>
-#include <sstream>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -16,11 +14,10 @@
 #include "common/ansi_text.h"
 #include "platform/gtk/engine_tuning.h"
 #include "platform/gtk/form_peer.h"
-#include "platform/gtk/owners.h"
-#include "platform/gtk/gtk_backend.h"
 #include "platform/gtk/pictures.h"
 #include "platform/gtk/web_engine_loader.h"
 #include "platform/gtk/web_engine_module.h"
+#include "tests/gtk/gtk_test_env.h"
 #include "tests/gtk/local_http_server.h"
 #include "toolkit/application.h"
 #include "toolkit/controls.h"
@@ -30,23 +27,8 @@
 namespace quorvel::tk::gtk {
 namespace {
 
-std::string g_temp;
-
-bool PumpUntil(const std::function<bool()>& done, int timeout_ms) {
-  const gint64 end = g_get_monotonic_time() + gint64(timeout_ms) * 1000;
-  while (!done()) {
-    if (g_get_monotonic_time() > end) return false;
-    if (!g_main_context_iteration(nullptr, FALSE)) g_usleep(1000);
-  }
-  return true;
-}
-
-Color ScreenPixel(int x, int y) {
-  g_autoptr(GdkPixbuf) pb = gdk_pixbuf_get_from_window(gdk_get_default_root_window(), x, y, 1, 1);
-  if (pb == nullptr) return {};
-  const guchar* p = gdk_pixbuf_get_pixels(pb);
-  return Color{p[0], p[1], p[2]};
-}
+using test::PumpUntil;
+using test::ScreenPixel;
 
 bool LibraryLoaded(std::string_view name) {
   std::ifstream maps("/proc/self/maps");
@@ -61,49 +43,6 @@ bool WebKitLoaded() { return LibraryLoaded("libwebkit2gtk"); }
 // Mesa's OpenGL drivers, which GDK opens with the display unless told not to.
 bool OpenGlDriverLoaded() {
   return LibraryLoaded("libGLX_mesa") || LibraryLoaded("libEGL_mesa") || LibraryLoaded("_dri.so");
-}
-
-// WebKit's processes (web, network) among this process's descendants.
-int WebKitProcesses() {
-  auto parent_of = [](const std::string& pid) -> long {
-    std::ifstream stat("/proc/" + pid + "/stat");
-    std::string line;
-    std::getline(stat, line);
-    const auto close = line.rfind(')');
-    if (close == std::string::npos) return 0;
-    std::istringstream rest(line.substr(close + 2));
-    char state;
-    long ppid = 0;
-    rest >> state >> ppid;
-    return ppid;
-  };
-  int found = 0;
-  g_autoptr(GDir) proc = g_dir_open("/proc", 0, nullptr);
-  while (const gchar* name = g_dir_read_name(proc)) {
-    if (std::atol(name) <= 0) continue;
-    std::ifstream comm(std::string("/proc/") + name + "/comm");
-    std::string c;
-    std::getline(comm, c);
-    if (c.rfind("WebKit", 0) != 0) continue;
-    for (long p = parent_of(name); p > 1; p = parent_of(std::to_string(p)))
-      if (p == getpid()) {
-        ++found;
-        break;
-      }
-  }
-  return found;
-}
-
-std::string WritePng(const std::string& name, Color fill) {
-  const CairoSurface s(cairo_image_surface_create(CAIRO_FORMAT_ARGB32, 40, 40));
-  {
-    const CairoContext cr(cairo_create(s.get()));
-    cairo_set_source_rgb(cr.get(), fill.r / 255.0, fill.g / 255.0, fill.b / 255.0);
-    cairo_paint(cr.get());
-  }
-  std::string path = g_temp + "/" + name;
-  cairo_surface_write_to_png(s.get(), path.c_str());
-  return path;
 }
 
 // What the process held as the window's first frame was drawn, and what
@@ -124,7 +63,7 @@ TEST(StartupOrder, WindowIsPaintedBeforeTheEngineAndTheListFollowsTheBlankPage) 
   Image artwork(&form);
   artwork.SetBounds(0, 0, 400, 300);
   artwork.SetStretch(true);
-  artwork.SetPicture(LoadPictureFile(WritePng("artwork.png", kArtwork), "artwork.png"));
+  artwork.SetPicture(LoadPictureFile(test::WritePng("artwork.png", 40, 40, kArtwork), "artwork.png"));
   Panel panel(&form);
   panel.SetBounds(100, 80, 200, 150);
   web::WebBrowser browser(&panel);
@@ -157,7 +96,7 @@ TEST(StartupOrder, WindowIsPaintedBeforeTheEngineAndTheListFollowsTheBlankPage) 
     f->engine_opened = WebEngineOpened();
     f->webkit_loaded = WebKitLoaded();
     f->gl_loaded = OpenGlDriverLoaded();
-    f->webkit_processes = WebKitProcesses();
+    f->webkit_processes = static_cast<int>(test::DescendantProcesses("WebKit").size());  // web, network
     f->navigations = f->navigated->size();
     return FALSE;
   };
@@ -203,29 +142,3 @@ TEST(StartupOrder, WindowIsPaintedBeforeTheEngineAndTheListFollowsTheBlankPage) 
 
 }  // namespace
 }  // namespace quorvel::tk::gtk
-
-int main(int argc, char** argv) {
-  using namespace quorvel::tk::gtk;
-  testing::InitGoogleTest(&argc, argv);
-  char templ[] = "/tmp/quorvel-gtk-startup-XXXXXX";
-  g_temp = mkdtemp(templ);
-  setenv("XDG_DATA_HOME", (g_temp + "/data").c_str(), 1);
-  setenv("XDG_CACHE_HOME", (g_temp + "/cache").c_str(), 1);
-  gdk_set_allowed_backends("x11");
-  PrepareWebEngineEnvironment();
-  if (!gtk_init_check(&argc, &argv)) {
-    std::fputs("this test needs an X display (run it through run_under_display.sh)\n", stderr);
-    return 1;
-  }
-  int code;
-  {
-    GtkBackend backend;
-    quorvel::tk::SetCurrentBackend(&backend);
-    quorvel::tk::Application application;
-    code = RUN_ALL_TESTS();
-    quorvel::tk::SetCurrentBackend(nullptr);
-  }
-  const std::string cleanup = "rm -rf '" + g_temp + "'";
-  if (std::system(cleanup.c_str()) != 0) std::fputs("could not remove the test directory\n", stderr);
-  return code;
-}

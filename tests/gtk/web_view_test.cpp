@@ -1,19 +1,20 @@
-// The web view on WebKitGTK with real pages: launcher links reaching the
-// navigation event exactly as written, blank pages completing, the message
-// filter keeping keys and right presses from the page, and the page coming
-// back after its web process dies.
+// The web view on WebKitGTK with real pages, in what is WebKit's own (the
+// events every engine shares are the contract suite's): new windows from a
+// frame of another site, each kind of failure WebKit has, the message filter
+// keeping keys and right presses from the page, the page's keyboard focus,
+// a view held out of sight until its page has a document, and the page
+// coming back after its web process dies.
 #include <X11/keysym.h>
 #include <gtest/gtest.h>
 #include <signal.h>
 #include <webkit2/webkit2.h>
 
 #include <algorithm>
-#include <fstream>
-#include <sstream>
 
 #include "common/ansi_text.h"
 #include "tests/gtk/gtk_test_env.h"
 #include "tests/gtk/local_http_server.h"
+#include "tests/gtk/page_script.h"
 #include "toolkit/application.h"
 #include "toolkit/controls.h"
 #include "toolkit/form.h"
@@ -85,26 +86,7 @@ class WebViewTest : public ::testing::Test {
     return std::find(navigated.begin(), navigated.end(), url) != navigated.end();
   }
   // The page's answer to `script`, as text.
-  std::string Evaluate(const std::string& script) {
-    struct Reply {
-      bool done = false;
-      std::string text;
-    } reply;
-    webkit_web_view_evaluate_javascript(
-        View(), script.c_str(), -1, nullptr, nullptr, nullptr,
-        [](GObject* view, GAsyncResult* result, gpointer data) {
-          auto* r = static_cast<Reply*>(data);
-          g_autoptr(JSCValue) v = webkit_web_view_evaluate_javascript_finish(WEBKIT_WEB_VIEW(view), result, nullptr);
-          if (v != nullptr) {
-            g_autofree gchar* s = jsc_value_to_string(v);
-            r->text = s;
-          }
-          r->done = true;
-        },
-        &reply);
-    EXPECT_TRUE(PumpUntil([&] { return reply.done; }));
-    return reply.text;
-  }
+  std::string Evaluate(const std::string& script) { return test::Evaluate(GTK_WIDGET(View()), script); }
   // The page's script log (`log`, Control keys left out) once its last entry
   // is `last`, or what it holds when the bound passes.
   // What the page logged, without the Control key's own presses.
@@ -136,72 +118,6 @@ class WebViewTest : public ::testing::Test {
   std::function<void(const std::string&)> on_navigate;
 };
 
-constexpr const char* kLaunchLink = "client://loadgame|http://127.0.0.1:18481/playgame_s1.html?server=1&n=a b|%41";
-
-TEST_F(WebViewTest, LauncherLinkReachesNavigateCompleteExactlyAsWritten) {
-  const std::string page = Load("link.html", std::string("<body style='margin:0'><a href='") + kLaunchLink +
-                                                 "' style='display:block;height:300px'>play</a></body>");
-  MovePointer(PageX(100), PageY(100));
-  PressButton(1, true);
-  PressButton(1, false);
-  EXPECT_TRUE(PumpUntil([&] { return Navigated(kLaunchLink); })) << (navigated.empty() ? "" : navigated.back());
-  RoundTripToThePage();  // a second report of the click would have come by now
-  EXPECT_EQ(std::count(navigated.begin(), navigated.end(), kLaunchLink), 1);
-  EXPECT_EQ(ToUtf8(browser.LocationURL()), page);  // reported, not loaded
-
-  // Asked for directly, as a command or the test button does.
-  const std::string direct = "client://loadgame|http://x/y?a=1 2";
-  browser.Navigate(FromUtf8(direct));
-  EXPECT_TRUE(PumpUntil([&] { return Navigated(direct); }));
-}
-
-TEST_F(WebViewTest, BlankPageCompletesAndWhatFollowsItStillLoads) {
-  browser.Navigate(u"about:blank");
-  EXPECT_TRUE(PumpUntil([&] { return Completed("about:blank"); }));
-  EXPECT_TRUE(Navigated("about:blank"));
-
-  // The entry window writes its loading page into the blank page while the
-  // server list is already asked for: the list must still arrive.
-  on_navigate = [this](const std::string& url) {
-    if (url != "about:blank") return;
-    auto document = browser.GetDocument();
-    ASSERT_NE(document, nullptr);
-    auto html = document->AsHtml();
-    ASSERT_NE(html, nullptr);
-    html->ParentWindow()->ExecScript(u"document.write('<p>loading</p>')", u"JavaScript");
-  };
-  navigated.clear();
-  completed.clear();
-  const std::string next = Page("next.html", "<title>next</title><p>next</p>");
-  browser.Navigate(u"about:blank");
-  browser.Navigate(FromUtf8(next));
-  EXPECT_TRUE(PumpUntil([&] { return Completed(next); }, 10000));
-  EXPECT_EQ(navigated, (std::vector<std::string>{"about:blank", next}));
-  EXPECT_EQ(completed, (std::vector<std::string>{"about:blank", next}));
-  EXPECT_EQ(ToUtf8(browser.GetDocument()->AsHtml()->Title()), "next");
-}
-
-// Blanking and stopping at once, as the entry window does when it hands a
-// game over, ends the page that was shown; what was queued behind the blank
-// page is dropped.
-TEST_F(WebViewTest, StopRightAfterABlankPageStillBlanksThePage) {
-  Load("list.html", "<title>list</title><script>var alive = 1;</script>");
-  ASSERT_EQ(Evaluate("typeof alive"), "number");
-  completed.clear();
-  browser.Navigate(u"about:blank");
-  browser.Navigate(FromUtf8(Page("queued.html", "<title>queued</title>")));
-  browser.Stop();
-  EXPECT_TRUE(PumpUntil([&] { return Completed("about:blank"); }));
-  EXPECT_EQ(Evaluate("typeof alive"), "undefined");
-  EXPECT_EQ(ToUtf8(browser.LocationURL()), "about:blank");
-  // A page asked for now is the sentinel: what was queued behind the blank
-  // page would have been loaded before it.
-  const std::string after = Page("after.html", "<title>after</title>");
-  browser.Navigate(FromUtf8(after));
-  EXPECT_TRUE(PumpUntil([&] { return Completed(after); }, 10000));
-  EXPECT_EQ(completed, (std::vector<std::string>{"about:blank", after}));
-}
-
 // A port nothing listens on: bound, then closed again.
 int ClosedPort() {
   g_autoptr(GSocket) socket = g_socket_new(G_SOCKET_FAMILY_IPV4, G_SOCKET_TYPE_STREAM, G_SOCKET_PROTOCOL_TCP, nullptr);
@@ -212,30 +128,6 @@ int ClosedPort() {
   const int port = g_inet_socket_address_get_port(G_INET_SOCKET_ADDRESS(bound));
   g_socket_close(socket, nullptr);
   return port;
-}
-
-// An unreachable site shows the launcher's own page, with a retry of the
-// same address, and raises no event the windows could take for a launch or
-// a server list; what the player does next is a navigation again.
-TEST_F(WebViewTest, UnreachableSiteShowsTheLaunchersErrorPageWithoutNavigationEvents) {
-  const std::string before = Load("before.html", "<title>before</title>");
-  navigated.clear();
-  completed.clear();
-  const std::string failed = "http://127.0.0.1:" + std::to_string(ClosedPort()) + "/playgame_s1.html?server=1";
-  browser.Navigate(FromUtf8(failed));
-  EXPECT_TRUE(PumpUntil([&] { return Evaluate("document.title") == "页面加载失败"; }, 10000));
-  Pump(300);
-  EXPECT_EQ(navigated, std::vector<std::string>{});
-  EXPECT_EQ(completed, std::vector<std::string>{});
-  EXPECT_EQ(Evaluate("document.getElementById('retry').getAttribute('href')"), failed);
-  EXPECT_EQ(Evaluate("getComputedStyle(document.body).backgroundColor"), "rgb(14, 9, 5)");
-  EXPECT_NE(Evaluate("document.body.textContent").find("服务器暂时无法连接"), std::string::npos);
-  EXPECT_EQ(ToUtf8(browser.LocationURL()), failed);
-
-  const std::string after = Load("after.html", "<title>after</title>");
-  EXPECT_EQ(navigated, std::vector<std::string>{after});
-  EXPECT_EQ(completed, std::vector<std::string>{after});
-  EXPECT_NE(before, after);
 }
 
 // A frame from another origin (an advertisement, a partner's widget) whose
@@ -269,43 +161,12 @@ TEST_F(WebViewTest, NewWindowLinksOfAFrameFromElsewhereNeverRun) {
   EXPECT_EQ(ToUtf8(browser.LocationURL()), top);
   EXPECT_EQ(Evaluate("typeof marker"), "number");
   EXPECT_EQ(navigated, std::vector<std::string>{});
-  EXPECT_TRUE(Backend().opened_urls().empty());
+  EXPECT_TRUE(Backend().RecordedShell().opened_urls.empty());
 }
 
-// A link of the game page that asks for a new window (the forum, a top-up
-// page) opens in the default browser; the game stays where it is. A link
-// for another program is asked about and, answered no, opens nothing.
-TEST_F(WebViewTest, NewWindowOfTheGamePageGoesToTheDefaultBrowser) {
-  LocalHttpServer site;
-  const std::string game = site.Url("/playgame_s1.html");
-  const std::string forum = site.Url("/forum.html");
-  site.Serve("/playgame_s1.html",
-             "<title>game</title><body style='margin:0'><script>var marker = 9;</script>"
-             "<a target='_blank' style='display:block;height:150px' href='" +
-                 forum +
-                 "'>forum</a><a style='display:block;height:150px' "
-                 "href='mailto:service@example.com'>mail</a></body>");
-  site.Serve("/forum.html", "<title>forum</title>");
-  LoadAddress(game);
-  Backend().opened_urls().clear();
-  Backend().questions.clear();
-
-  ClickPage(100, 75);
-  EXPECT_TRUE(PumpUntil([&] { return !Backend().opened_urls().empty(); }));
-  EXPECT_EQ(Backend().opened_urls(), std::vector<std::u16string>{FromUtf8(forum)});
-  ClickPage(100, 225);
-  EXPECT_TRUE(PumpUntil([&] { return !Backend().questions.empty(); }));
-  ASSERT_EQ(Backend().questions.size(), 1u);
-  EXPECT_NE(ToUtf8(Backend().questions[0]).find("mailto:service@example.com"), std::string::npos);
-  Pump(300);
-  EXPECT_EQ(Backend().opened_urls().size(), 1u);
-  EXPECT_FALSE(site.Requested("/forum.html"));
-  EXPECT_EQ(ToUtf8(browser.LocationURL()), game);
-  EXPECT_EQ(Evaluate("typeof marker"), "number");
-}
-
-// What the engine refuses itself leads to the launcher's page as a failed
-// connection does; a server's own error page is shown as it is.
+// A site that does not answer, and what the engine refuses itself, lead to
+// the launcher's page, in its dark look and with its explanation; a
+// server's own error page is shown as it is.
 TEST_F(WebViewTest, EachFailureShowsTheRightPage) {
   LocalHttpServer site;
   site.Serve("/binary", {200, "application/octet-stream", std::string(64, '\x01'), ""});
@@ -320,7 +181,10 @@ TEST_F(WebViewTest, EachFailureShowsTheRightPage) {
     std::string url;
     std::string title;  // of the page on show after it
     bool launcher_page;
+    std::string explanation = "";  // on the launcher's page, where WebKit tells why
   } cases[] = {
+      {"a site that does not answer", "http://127.0.0.1:" + std::to_string(ClosedPort()) + "/playgame_s1.html?server=1",
+       "页面加载失败", true, "服务器暂时无法连接"},
       {"a port the engine blocks", "http://127.0.0.1:1/", "页面加载失败", true},
       {"a response the engine cannot show", site.Url("/binary"), "页面加载失败", true},
       {"a redirect to an address the engine cannot parse", site.Url("/launch"), "页面加载失败", true},
@@ -335,7 +199,12 @@ TEST_F(WebViewTest, EachFailureShowsTheRightPage) {
     EXPECT_TRUE(PumpUntil([&] { return Evaluate("document.title") == c.title; }, 10000));
     EXPECT_EQ(ToUtf8(browser.LocationURL()), c.url);
     EXPECT_EQ(Evaluate("document.getElementById('retry') !== null"), c.launcher_page ? "true" : "false");
-    if (c.launcher_page) {  // the retry is in sight, whatever the address
+    if (c.launcher_page) {
+      EXPECT_EQ(Evaluate("getComputedStyle(document.body).backgroundColor"), "rgb(14, 9, 5)");
+      if (!c.explanation.empty()) {
+        EXPECT_NE(Evaluate("document.body.textContent").find(c.explanation), std::string::npos);
+      }
+      // The retry is in sight, whatever the address.
       EXPECT_EQ(Evaluate("(function (r) { return r.top >= 0 && r.bottom <= innerHeight && r.right <= innerWidth; })"
                          "(document.getElementById('retry').getBoundingClientRect())"),
                 "true");
@@ -482,48 +351,10 @@ TEST_F(WebViewTest, ViewOfAWindowShownWithANavigationAppearsOnlyWithItsPage) {
   g_signal_handlers_disconnect_by_data(view, &watch);
 }
 
-// A message addressed to the web view's own window is not inside it.
-TEST_F(WebViewTest, HostIsNotInsideItselfButThePageIs) {
-  EXPECT_TRUE(IsChild(browser.Handle(), browser.PageHandle()));
-  EXPECT_FALSE(IsChild(browser.Handle(), browser.Handle()));
-  EXPECT_TRUE(IsChild(form.Handle(), browser.PageHandle()));
-}
-
-std::vector<pid_t> WebProcessesOf(pid_t ancestor) {
-  std::vector<pid_t> found;
-  auto parent_of = [](pid_t pid) -> pid_t {
-    std::ifstream stat("/proc/" + std::to_string(pid) + "/stat");
-    std::string line;
-    std::getline(stat, line);
-    const auto close = line.rfind(')');
-    if (close == std::string::npos) return 0;
-    std::istringstream rest(line.substr(close + 2));
-    char state;
-    pid_t ppid = 0;
-    rest >> state >> ppid;
-    return ppid;
-  };
-  g_autoptr(GDir) proc = g_dir_open("/proc", 0, nullptr);
-  while (const gchar* name = g_dir_read_name(proc)) {
-    const pid_t pid = static_cast<pid_t>(std::atoi(name));
-    if (pid <= 0) continue;
-    std::ifstream comm("/proc/" + std::to_string(pid) + "/comm");
-    std::string c;
-    std::getline(comm, c);
-    if (c.rfind("WebKitWebProces", 0) != 0) continue;
-    for (pid_t p = parent_of(pid); p > 1; p = parent_of(p))
-      if (p == ancestor) {
-        found.push_back(pid);
-        break;
-      }
-  }
-  return found;
-}
-
 TEST_F(WebViewTest, PageComesBackAfterItsWebProcessDies) {
   const std::string page = Load("alive.html", "<title>alive</title><script>var marker = 42;</script>");
   ASSERT_EQ(Evaluate("marker"), "42");
-  const auto processes = WebProcessesOf(getpid());
+  const auto processes = DescendantProcesses("WebKitWebProces");
   ASSERT_FALSE(processes.empty());
   completed.clear();
   Backend().debug_lines.clear();

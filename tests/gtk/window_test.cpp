@@ -1,11 +1,8 @@
-// Forms, surfaces and the main loop on a real display: the colour-key shape,
-// pictures drawn outside a repaint, mouse routing and window drags, timers
-// and work posted to the UI thread.
-#include <X11/keysym.h>
+// Forms and surfaces on a real display: the colour-key shape, pictures drawn
+// outside a repaint, mouse routing and broken picture files. (Timers, posted
+// work, the forms' windows, the player's drags and artwork by name are the
+// contract suite's.)
 #include <gtest/gtest.h>
-
-#include <memory>
-#include <thread>
 
 #include "tests/gtk/gtk_test_env.h"
 #include "toolkit/application.h"
@@ -15,7 +12,6 @@
 #include "platform/gtk/form_peer.h"
 #include "platform/gtk/pictures.h"
 #include "platform/gtk/window_shape.h"
-#include "toolkit/timer.h"
 
 namespace quorvel::tk::gtk {
 namespace {
@@ -23,15 +19,6 @@ namespace {
 using namespace test;
 
 constexpr Color kRed{255, 0, 0}, kGreen{0, 200, 0};
-
-class TestForm : public Form {
- public:
-  LResult hit = HTCLIENT;
-  LResult WndProc(Message& msg) override {
-    if (msg.message == WM_NCHITTEST) return hit;
-    return Form::WndProc(msg);
-  }
-};
 
 GtkWindow* ShowAndWait(Form& form) {
   form.Show();
@@ -63,7 +50,7 @@ TEST(WindowShape, KeyColourPixelsAreCutOut) {
 // A picture with a transparent part on a form whose colour is the key: what
 // shows the key is cut out, and the cut follows a resize.
 TEST(WindowShape, FormIsShapedByItsPictureAndReshapedAfterResize) {
-  TestForm form;
+  Form form;
   form.SetBounds(100, 100, 200, 120);
   form.SetColor(clBlue);
   form.SetTransparentColor(true, clBlue);
@@ -100,7 +87,7 @@ class SkinLike : public GraphicControl {
 // A picture drawn outside a repaint shows at once; the next repaint asks
 // the control again, which draws what it paints.
 TEST(GraphicControl, DrawingOutsideRepaintShowsAndRepaintPaintsAgain) {
-  TestForm form;
+  Form form;
   form.SetBounds(400, 300, 200, 100);
   form.SetColor(clGray);
   Panel panel(&form);
@@ -123,10 +110,11 @@ TEST(GraphicControl, DrawingOutsideRepaintShowsAndRepaintPaintsAgain) {
   EXPECT_GT(skin.paints, paints);
 }
 
-// Presses on a form's own surface: the hit test decides between a control
-// (press, release, enter, leave in its own coordinates) and a window drag.
-TEST(Mouse, ControlsGetTheMouseAndCaptionPressesMoveTheWindow) {
-  TestForm form;
+// Presses on a form's own surface go to the control under them: press,
+// release, enter and leave in its own coordinates, the release to the
+// control that took the press.
+TEST(Mouse, ControlsGetTheMouseAndKeepItWhilePressed) {
+  Form form;
   form.SetBounds(100, 500, 200, 100);
   GraphicControl target(&form);
   target.SetBounds(20, 20, 50, 30);
@@ -146,96 +134,11 @@ TEST(Mouse, ControlsGetTheMouseAndCaptionPressesMoveTheWindow) {
   PressButton(1, false);
   const std::vector<std::string> expected{"enter", "down 0 10,11", "leave", "up 130,40"};
   EXPECT_EQ(seen, expected);
-
-  form.hit = HTCAPTION;
-  PressButton(1, true);
-  for (int step = 1; step <= 6; ++step) MovePointer(100 + 150 + 10 * step, 500 + 60 + 5 * step);
-  PressButton(1, false);
-  EXPECT_TRUE(PumpUntil([&] { return form.Left() == 160 && form.Top() == 530; })) << form.Left() << "," << form.Top();
 }
 
-// Sizing the window from its corner stops at its minimum size, also where no
-// window manager runs and GDK does the sizing itself; a maximum size holds too.
-TEST(Mouse, SizingByTheCornerKeepsTheFormsLimits) {
-  TestForm form;
-  form.SetBounds(300, 300, 400, 300);
-  form.SetConstraints({250, 120, 500, 350});
-  ShowAndWait(form);
-  form.hit = HTBOTTOMRIGHT;
-  MovePointer(300 + 399, 300 + 299);
-  PressButton(1, true);
-  for (int step = 1; step <= 8; ++step) MovePointer(300 + 399 - 60 * step, 300 + 299 - 40 * step);
-  PressButton(1, false);
-  EXPECT_TRUE(PumpUntil([&] { return form.Width() == 250 && form.Height() == 120; }))
-      << form.Width() << " x " << form.Height();
-  MovePointer(300 + 249, 300 + 119);
-  PressButton(1, true);
-  for (int step = 1; step <= 8; ++step) MovePointer(300 + 249 + 60 * step, 300 + 119 + 40 * step);
-  PressButton(1, false);
-  EXPECT_TRUE(PumpUntil([&] { return form.Width() == 500 && form.Height() == 350; }))
-      << form.Width() << " x " << form.Height();
-  int w = 0, h = 0;
-  gtk_window_get_size(WindowOf(&form), &w, &h);
-  EXPECT_EQ(w, 500);
-  EXPECT_EQ(h, 350);
-}
-
-TEST(Pictures, AssetsAreFoundAndMissingOnesThrow) {
-  const Picture background = Picture::FromAsset("entry_background.png");
-  EXPECT_EQ(background.Width(), 1280);
-  EXPECT_EQ(background.Height(), 800);
-  EXPECT_THROW(Picture::FromAsset("no_such_picture.png"), tk::Exception);
-  EXPECT_THROW(Picture::FromAsset("../assets/entry_background.png"), tk::Exception);
+// Artwork by name is the contract suite's; a file that is no picture throws.
+TEST(Pictures, ABrokenFileThrows) {
   EXPECT_THROW(LoadPictureFile(WriteFile("broken.png", "not a png"), "broken.png"), tk::Exception);
-}
-
-// Runs the main loop until a sentinel timer of `ms` has ticked: by then a
-// 20 ms timer still running would have been due several times over, and the
-// main loop runs due timers in the order they fell due.
-void PumpPastSentinel(int ms) {
-  Timer sentinel;
-  bool ticked = false;
-  sentinel.SetInterval(ms);
-  sentinel.OnTimer = [&](Timer& t) {
-    ticked = true;
-    t.SetEnabled(false);
-  };
-  EXPECT_TRUE(PumpUntil([&] { return ticked; }));
-}
-
-TEST(Timers, TickUntilStoppedOrDestroyedInTheirOwnTick) {
-  auto timer = std::make_unique<Timer>();
-  int ticks = 0;
-  timer->SetInterval(20);
-  timer->OnTimer = [&](Timer& t) {
-    if (++ticks == 3) t.SetEnabled(false);
-  };
-  EXPECT_TRUE(PumpUntil([&] { return ticks >= 3; }));
-  PumpPastSentinel(100);
-  EXPECT_EQ(ticks, 3);
-
-  ticks = 0;
-  timer->OnTimer = [&](Timer&) {
-    ++ticks;
-    timer.reset();
-  };
-  timer->SetEnabled(true);
-  EXPECT_TRUE(PumpUntil([&] { return ticks >= 1; }));
-  PumpPastSentinel(100);
-  EXPECT_EQ(ticks, 1);
-  EXPECT_EQ(timer, nullptr);
-}
-
-TEST(PostToUiThread, RunsLaterOnTheUiThreadFromAnyThread) {
-  const auto ui = std::this_thread::get_id();
-  bool from_ui = false;
-  std::thread::id ran_on;
-  Backend().PostToUiThread([&] { from_ui = true; });
-  EXPECT_FALSE(from_ui);  // never inline, not even from the UI thread
-  std::thread worker([&] { Backend().PostToUiThread([&] { ran_on = std::this_thread::get_id(); }); });
-  worker.join();
-  EXPECT_TRUE(PumpUntil([&] { return from_ui && ran_on != std::thread::id(); }));
-  EXPECT_EQ(ran_on, ui);
 }
 
 }  // namespace

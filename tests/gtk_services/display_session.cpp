@@ -13,10 +13,12 @@
 #include <cstdio>
 #include <filesystem>
 #include <fstream>
+#include <memory>
 
 #include "toolkit/application.h"
 #include "platform/gtk/services/show_desktop.h"
 #include "platform/headless/headless_backend.h"
+#include "tests/support/temp_folder.h"
 
 namespace quorvel::test {
 namespace {
@@ -42,9 +44,8 @@ constexpr const char* kBusConfig = R"(<!DOCTYPE busconfig PUBLIC "-//freedesktop
 class Session : public ::testing::Environment {
  public:
   void SetUp() override {
-    std::string pattern = (std::filesystem::temp_directory_path() / "gtk-services-display-XXXXXX").string();
-    ASSERT_NE(mkdtemp(pattern.data()), nullptr);
-    g_temp = pattern;
+    temp_ = std::make_unique<TempFolder>("gtk-services-display-");
+    g_temp = temp_->Path();
     setenv("HOME", g_temp.c_str(), 1);
     setenv("XDG_CONFIG_HOME", (g_temp + "/config").c_str(), 1);
     setenv("XDG_DATA_HOME", (g_temp + "/data").c_str(), 1);
@@ -78,16 +79,11 @@ class Session : public ::testing::Environment {
     tk::SetCurrentBackend(nullptr);
     End(bus_);
     End(xvfb_);
-    // WebKit's network process may still be tidying its data in there as it
-    // ends; what it removes first need not be removed again.
-    std::error_code ignored;
-    for (int attempt = 0; attempt < 5 && std::filesystem::exists(g_temp, ignored); ++attempt) {
-      std::filesystem::remove_all(g_temp, ignored);
-      if (ignored) g_usleep(100000);
-    }
+    temp_.reset();
   }
 
  private:
+  std::unique_ptr<TempFolder> temp_;
   pid_t xvfb_ = -1;
   pid_t bus_ = -1;
   tk::headless::HeadlessBackend backend_;

@@ -3,6 +3,8 @@
 // before GLib first reads them (GLib keeps the first values it read).
 #include <string>
 
+#include "tests/support/temp_folder.h"  // WriteFile, ReadFile
+
 namespace quorvel::test {
 
 const std::string& TestHome();
@@ -10,8 +12,6 @@ std::string ConfigHome();  // $XDG_CONFIG_HOME
 std::string DataHome();    // $XDG_DATA_HOME
 // Points the XDG desktop directory at `dir` (written to user-dirs.dirs).
 void SetDesktopDir(const std::string& dir);
-void WriteFile(const std::string& path, const std::string& text);
-std::string ReadFile(const std::string& path);
 void MakeDirs(const std::string& path);
 
 }  // namespace quorvel::test

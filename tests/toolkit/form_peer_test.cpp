@@ -1,6 +1,6 @@
-// What a form's window is told, by the form peer every platform shares: the
-// taskbar entry, what showing gives the window, what the window manager's
-// own changes do to the model, and the focus.
+// What a form's window is told, by the form peer every platform shares:
+// what showing gives the window, what the window manager's own changes do
+// to the model, and the focus.
 #include <gtest/gtest.h>
 
 #include "tests/toolkit/current_headless.h"
@@ -20,27 +20,11 @@ class FormPeerTest : public ::testing::Test {
   Form& other = app.CreateForm<Form>();
 };
 
-TEST_F(FormPeerTest, OnlyTheMainWindowAndAppWindowsHaveATaskbarEntry) {
-  struct {
-    Form* form;
-    bool app_window;
-    bool own_entry;
-  } cases[] = {{&main, false, true}, {&main, true, true}, {&other, false, false}, {&other, true, true}};
-  for (const auto& c : cases) {
-    SCOPED_TRACE(c.form == &main ? "main" : "other");
-    c.form->SetAppWindow(c.app_window);
-    c.form->Show();
-    EXPECT_EQ(WindowOf(*c.form).own_taskbar_entry, c.own_entry) << "app window " << c.app_window;
-  }
-  other.SetAppWindow(false);  // on a shown window too
-  EXPECT_FALSE(WindowOf(other).own_taskbar_entry);
-}
-
-TEST_F(FormPeerTest, ShowingGivesTheWindowWhatTheFormWasGivenWhileHidden) {
+// Bounds, staying on top and the taskbar entry are the contract suite's,
+// read back on every platform; the colour key, the state and the focus here.
+TEST_F(FormPeerTest, ShowingGivesTheWindowItsColourKeyStateAndFocusGivenWhileHidden) {
   Panel panel(&other);
-  other.SetBounds(10, 20, 300, 200);
   other.SetTransparentColor(true, clBlue);
-  other.SetStayOnTop(true);
   other.SetWindowState(WindowState::Minimized);
   other.SetFocusedControl(&panel);
   EXPECT_FALSE(WindowOf(other).shown);
@@ -51,10 +35,8 @@ TEST_F(FormPeerTest, ShowingGivesTheWindowWhatTheFormWasGivenWhileHidden) {
   const auto& window = WindowOf(other);
   EXPECT_TRUE(window.shown);
   EXPECT_EQ(window.state, WindowState::Minimized);
-  EXPECT_EQ(window.bounds, (Rect{10, 20, 300, 200}));
   EXPECT_TRUE(window.colour_keyed);
   EXPECT_EQ(window.colour_key, clBlue);
-  EXPECT_TRUE(window.stay_on_top);
   EXPECT_EQ(window.focused, &panel);
 }
 

@@ -10,39 +10,35 @@
 
 #include "platform/win32/pictures.h"
 #include "platform/win32/windows_api.h"
+#include "tests/support/fresh_application.h"
 #include "toolkit/application.h"
 #include "toolkit/timer.h"
 
 namespace quorvel::tk::win32::test {
 
-void TestBackend::OutputDebugLine(std::u16string_view line) {
-  debug_lines.emplace_back(line);
-  Win32Backend::OutputDebugLine(line);
-}
-
 namespace {
 TestBackend* g_backend = nullptr;
-Application* g_application = nullptr;
-
-class Environment : public ::testing::Environment {
- public:
-  void SetUp() override {
-    // Wine hands stdout over as a pipe: unbuffered, the report survives a crash.
-    std::setvbuf(stdout, nullptr, _IONBF, 0);
-    g_backend = new TestBackend;
-    SetCurrentBackend(g_backend);
-    g_application = new Application;
-  }
-  void TearDown() override {
-    delete g_application;
-    SetCurrentBackend(nullptr);
-    delete g_backend;
-  }
-};
-const auto* const g_environment = ::testing::AddGlobalTestEnvironment(new Environment);
 }  // namespace
 
 TestBackend& Backend() { return *g_backend; }
+
+int RunAllTests(int argc, char** argv) {
+  // Wine hands stdout over as a pipe: unbuffered, the report survives a crash.
+  std::setvbuf(stdout, nullptr, _IONBF, 0);
+  ::testing::InitGoogleTest(&argc, argv);
+  int code;
+  {
+    TestBackend backend;
+    g_backend = &backend;
+    SetCurrentBackend(&backend);
+    ::testing::UnitTest::GetInstance()->listeners().Append(
+        new quorvel::test::FreshApplication([] { g_backend->ClearRecords(); }));
+    code = RUN_ALL_TESTS();
+    SetCurrentBackend(nullptr);
+    g_backend = nullptr;
+  }
+  return code;
+}
 
 bool PumpUntil(const std::function<bool()>& done, int timeout_ms) {
   const auto deadline = std::chrono::steady_clock::now() + std::chrono::milliseconds(timeout_ms);

@@ -1,6 +1,7 @@
 #pragma once
-// What the Win32-level tests share: the backend and the application object,
-// set up once for the binary; the real message loop to wait on; real input
+// What the Win32-level tests share: the backend, set up once for the
+// binary, and a fresh application object for each test (the binaries' main()
+// is win32_test_main.cpp); the real message loop to wait on; real input
 // through xdotool on the Wine desktop's X display; pixels read back from
 // the screen.
 #include <functional>
@@ -9,6 +10,7 @@
 #include <vector>
 
 #include "platform/win32/win32_backend.h"
+#include "tests/support/recording_backend.h"
 #include "toolkit/types.h"
 
 namespace quorvel::tk {
@@ -20,13 +22,13 @@ inline std::ostream& operator<<(std::ostream& os, const Color& c) {
 
 namespace quorvel::tk::win32::test {
 
-// The backend of the tests: Win32Backend, with the debugger output recorded.
-class TestBackend : public Win32Backend {
- public:
-  void OutputDebugLine(std::u16string_view line) override;
-  std::vector<std::u16string> debug_lines;
-};
+// The backend of the tests: Win32Backend, with questions, message boxes, the
+// addresses opened and the debugger output recorded.
+using TestBackend = quorvel::test::RecordingBackend<Win32Backend>;
 TestBackend& Backend();
+
+// Sets up the run and runs every test; returns GoogleTest's exit code.
+int RunAllTests(int argc, char** argv);
 
 // Runs the backend's message loop until `done` holds or `timeout_ms`
 // passed; returns done().

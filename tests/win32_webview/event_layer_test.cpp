@@ -1,6 +1,9 @@
 // The Windows web view's event layer with the windows on it: the sink's
 // Invoke is called with arguments built as the control builds them, and the
-// entry and game windows react through the adapter.
+// entry and game windows react through the adapter. What every engine
+// shares (the blank page, links, new windows, the error page's retry, calls
+// before the control exists) is the contract suite's; here the control's
+// own: its frames, documents, status codes and references.
 #include "tests/win32_webview/adapter_fixture.h"
 
 namespace quorvel::testing {
@@ -9,24 +12,6 @@ namespace {
 using tk::win32::OleSite;
 
 constexpr char16_t kBlank[] = u"about:blank";
-
-// The entry window's FormCreate asks for the blank page and the server list
-// before the control exists: the blank page goes to the control once it
-// exists, and the server list once the blank page has completed (the
-// entry window writes its loading page into it first).
-TEST_F(WindowsViewTest, NavigationsBeforeTheControlExistWaitForIt) {
-  EXPECT_TRUE(Form1->WebBrowser1->Busy());
-  EXPECT_TRUE(entry->control.navigations.empty());
-  entry->adapter.Attach(entry->control);
-  EXPECT_EQ(std::vector<std::u16string>{kBlank}, entry->control.navigations);
-  EXPECT_TRUE(Form1->WebBrowser1->Busy());
-  auto blank = EventCall::NavigateComplete2(entry->Page(), kBlank);
-  entry->Raise(DISPID_NAVIGATECOMPLETE2, blank);
-  EXPECT_EQ(3u, entry->window.scripts.size());
-  ASSERT_EQ(2u, entry->control.navigations.size());
-  EXPECT_EQ(0u, entry->control.navigations[1].rfind(ServerListPrefix(), 0));
-  EXPECT_FALSE(Form1->WebBrowser1->Busy());
-}
 
 TEST_F(WindowsViewTest, FirstBlankPageBecomesTheLoadingPageThroughExecScript) {
   entry->adapter.Attach(entry->control);
@@ -68,18 +53,6 @@ TEST_F(WindowsViewTest, ClientLinksAreCancelledAndReportedForEachFrame) {
     EXPECT_EQ(kBlank, entry->control.navigations.back());
     EXPECT_EQ(0, entry->control.stops);
   }
-}
-
-TEST_F(WindowsViewTest, WebAddressesAreLeftToTheControl) {
-  entry->adapter.Attach(entry->control);
-  auto page = EventCall::BeforeNavigate2(entry->Page(), GamePage());
-  entry->Raise(DISPID_BEFORENAVIGATE2, page);
-  EXPECT_FALSE(page.Cancelled());
-  Pump();
-  EXPECT_TRUE(Form1->Visible()) << "only a completed navigation launches";
-  auto done = EventCall::NavigateComplete2(entry->Page(), GamePage());
-  entry->Raise(DISPID_NAVIGATECOMPLETE2, done);
-  EXPECT_TRUE(Form2->Visible());
 }
 
 // The game window handles every document-complete alike, frames first and
@@ -180,9 +153,8 @@ TEST_F(WindowsViewTest, FailedNavigationShowsTheErrorPageUnseenByTheWindows) {
   EXPECT_NE(std::u16string::npos, entry->document.written.find(u"jump2.html?type=0&amp;ver="));
   EXPECT_EQ(1, entry->document.closes);
   EXPECT_EQ(0, entry->document.Held());
-
-  // While it shows, the address is the failed one and a reload retries it.
-  EXPECT_EQ(server_list, Form1->WebBrowser1->LocationURL());
+  // A reload retries the failed address by a navigation: the control's own
+  // reload would load the blank page again.
   Form1->WebBrowser1->Refresh();
   EXPECT_EQ(server_list, entry->control.navigations.back());
   EXPECT_EQ(0, entry->control.refreshes);
@@ -287,58 +259,6 @@ TEST_F(WindowsViewTest, RedirectToALauncherLinkLaunches) {
   EXPECT_EQ(std::u16string::npos, entry->document.written.find(u"页面加载失败"));
 }
 
-// A page's new window never replaces the page: a web page goes to the
-// default browser, a script or a local file is refused, a launch launches.
-TEST_F(WindowsViewTest, NewWindowsNeverReplaceThePage) {
-  entry->adapter.Attach(entry->control);
-  game->adapter.Attach(game->control);
-  entry->control.navigations.clear();
-  for (const char16_t* url :
-       {u"http://news.example/a.html", u"javascript:alert(document.cookie)", u"file:///C:/Windows/System32/calc.exe"}) {
-    SCOPED_TRACE(::testing::PrintToString(std::u16string(url)));
-    auto request = EventCall::NewWindow3(url);
-    entry->Raise(DISPID_NEWWINDOW3, request);
-    EXPECT_TRUE(request.Cancelled());
-    Pump();
-    EXPECT_TRUE(entry->control.navigations.empty());
-  }
-  EXPECT_EQ(std::vector<std::u16string>{u"http://news.example/a.html"}, backend.shell.opened_urls);
-  EXPECT_EQ(2u, backend.DebugLines().size());
-
-  // A launcher link opened as a new window launches like any other.
-  auto link = EventCall::NewWindow3(u"client://loadgame|" + GamePage());
-  entry->Raise(DISPID_NEWWINDOW3, link);
-  EXPECT_TRUE(link.Cancelled());
-  Pump();
-  EXPECT_TRUE(Form2->Visible());
-  EXPECT_EQ(GamePage(), game->control.navigations.back());
-}
-
-// Links that other programs register are the player's to allow; schemes
-// whose handlers run code are never handed over.
-TEST_F(WindowsViewTest, OtherProgramsLinksAreAskedAboutAndCodeSchemesRefused) {
-  entry->adapter.Attach(entry->control);
-  backend.AnswerNext(IDYES);  // the system's macro, the layer's number
-  auto mail = EventCall::BeforeNavigate2(entry->Page(), u"mailto:service@example.com");
-  entry->Raise(DISPID_BEFORENAVIGATE2, mail);
-  EXPECT_TRUE(mail.Cancelled());
-  EXPECT_TRUE(backend.questions.empty()) << "asked inside the control's event";
-  Pump();
-  ASSERT_EQ(1u, backend.questions.size());
-  EXPECT_EQ(Form1, backend.questions[0].owner);
-  EXPECT_EQ(std::vector<std::u16string>{u"mailto:service@example.com"}, backend.shell.opened_urls);
-
-  for (const char16_t* url : {u"ms-msdt:/id PCWDiagnostic", u"search-ms:query=x"}) {
-    auto code = EventCall::BeforeNavigate2(entry->Inner(), url);
-    entry->Raise(DISPID_BEFORENAVIGATE2, code);
-    EXPECT_TRUE(code.Cancelled());
-  }
-  Pump();
-  EXPECT_EQ(1u, backend.questions.size());
-  EXPECT_EQ(1u, backend.shell.opened_urls.size());
-  EXPECT_EQ(2u, backend.DebugLines().size());
-}
-
 // A report waiting for the message loop keeps its frame object referenced:
 // a frame that went meanwhile cannot hand its address to a new one.
 TEST_F(WindowsViewTest, AReportHoldsItsFrameUntilItIsMade) {
@@ -351,18 +271,6 @@ TEST_F(WindowsViewTest, AReportHoldsItsFrameUntilItIsMade) {
   Pump();
   EXPECT_TRUE(Form2->Visible());
   EXPECT_EQ(before, entry->control.inner.Held());
-}
-
-// The entry command server's jumpto and the hidden test button navigate
-// the view to a launcher link directly: reported, never given to the control.
-TEST_F(WindowsViewTest, NavigatingToClientLinkReportsIt) {
-  entry->adapter.Attach(entry->control);
-  game->adapter.Attach(game->control);
-  entry->control.navigations.clear();
-  Form1->WebBrowser1->Navigate(u"client://loadgame|" + GamePage());
-  EXPECT_TRUE(entry->control.navigations.empty());
-  Pump();
-  EXPECT_EQ(GamePage(), game->control.navigations.back());
 }
 
 TEST_F(WindowsViewTest, LateEventsAfterTheOwnerIsGoneDoNothing) {

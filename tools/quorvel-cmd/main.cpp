@@ -11,6 +11,7 @@
 #include <string>
 #include <vector>
 
+#include "commands/socket_open.h"
 #include "common/ansi_text.h"
 
 namespace {
@@ -140,7 +141,9 @@ int main(int argc, char** argv) try {
   asio::io_context io;
   asio::ip::tcp::socket socket(io);
   try {
-    socket.connect({asio::ip::make_address(options.host), options.port});
+    const asio::ip::tcp::endpoint server(asio::ip::make_address(options.host), options.port);
+    socket = quorvel::commands::OpenClientSocket(io, server.protocol());
+    socket.connect(server);
     asio::write(socket, asio::buffer(options.message));
   } catch (const std::exception& e) {
     std::cerr << "quorvel-cmd: " << options.host << ":" << options.port << ": " << e.what() << "\n";

@@ -29,7 +29,10 @@ Fetched Failed(DWORD error) {
 }  // namespace
 
 Fetched Fetch(std::u16string_view url) {
-  InternetHandle session(InternetOpenW(L"Quorvel stand-in", INTERNET_OPEN_TYPE_DIRECT, nullptr, nullptr, 0));
+  // Through the user's Internet settings, proxy included, as the control
+  // fetches: a test can then serve the build's fixed hosts from a port it
+  // bound itself, as their proxy.
+  InternetHandle session(InternetOpenW(L"Quorvel stand-in", INTERNET_OPEN_TYPE_PRECONFIG, nullptr, nullptr, 0));
   if (!session) return Failed(GetLastError());
   for (DWORD option : {INTERNET_OPTION_CONNECT_TIMEOUT, INTERNET_OPTION_SEND_TIMEOUT})
     InternetSetOptionW(session.get(), option, const_cast<DWORD*>(&kConnectMs), sizeof(DWORD));

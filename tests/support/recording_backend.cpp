@@ -1,0 +1,7 @@
+#include "tests/support/recording_backend.h"
+
+namespace quorvel::test {
+
+int NoAnswer() { return tk::IDNO; }
+
+}  // namespace quorvel::test
