@@ -5,8 +5,11 @@
 
 #include <cstdio>
 #include <fstream>
+#include <initializer_list>
 #include <set>
 #include <sstream>
+#include <string>
+#include <vector>
 
 #ifdef _WIN32
 #include <windows.h>
@@ -96,19 +99,40 @@ TEST(CommandServer, NoOtherSocketBindsItsPortWhileItListens) {
 }
 
 #ifndef _WIN32
-// Inodes of the sockets whose local port is `port`, from the kernel's table.
-std::set<std::string> SocketInodesOnPort(std::uint16_t port) {
+// One row of the kernel's socket table: the two ports and the inode.
+struct SocketRow {
+  unsigned local_port = 0;
+  unsigned remote_port = 0;
+  std::string inode;
+};
+
+// The kernel's table lists every socket of this network namespace, other
+// programs' too, so a row is picked by both of its ends.
+std::vector<SocketRow> SocketTable() {
   std::ifstream table("/proc/self/net/tcp");
-  std::set<std::string> inodes;
+  std::vector<SocketRow> rows;
   std::string line;
   std::getline(table, line);  // the heading
-  char wanted[8];
-  std::snprintf(wanted, sizeof wanted, ":%04X", static_cast<unsigned>(port));
   while (std::getline(table, line)) {
     std::istringstream fields(line);
     std::string slot, local, remote, state, queues, timer, retransmits, uid, timeout, inode;
     fields >> slot >> local >> remote >> state >> queues >> timer >> retransmits >> uid >> timeout >> inode;
-    if (local.ends_with(wanted) && inode != "0") inodes.insert(inode);
+    const auto port_of = [](const std::string& end) {
+      return static_cast<unsigned>(std::stoul(end.substr(end.find(':') + 1), nullptr, 16));
+    };
+    if (inode != "0") rows.push_back({port_of(local), port_of(remote), inode});
+  }
+  return rows;
+}
+
+// Inodes of the rows with these ends; a remote port of 0 is a listener.
+std::set<std::string> SocketInodes(unsigned local_port, std::initializer_list<unsigned> remote_ports) {
+  std::set<std::string> inodes;
+  for (const auto& row : SocketTable()) {
+    if (row.local_port != local_port) continue;
+    for (const unsigned remote : remote_ports) {
+      if (row.remote_port == remote) inodes.insert(row.inode);
+    }
   }
   return inodes;
 }
@@ -143,8 +167,10 @@ TEST(CommandServer, AChildProcessStartedAfterItHoldsNoneOfItsSockets) {
   char reply[7];
   asio::read(client, asio::buffer(reply));
 
-  const auto server_sockets = SocketInodesOnPort(server.Port());
-  const auto client_sockets = SocketInodesOnPort(client.local_endpoint().port());
+  const unsigned server_port = server.Port();
+  const unsigned client_port = client.local_endpoint().port();
+  const auto server_sockets = SocketInodes(server_port, {0u, client_port});
+  const auto client_sockets = SocketInodes(client_port, {server_port});
   ASSERT_EQ(server_sockets.size(), 2u);  // listening and accepted
   ASSERT_EQ(client_sockets.size(), 1u);
   const auto held = SocketInodesOfAChild();
