@@ -31,7 +31,7 @@ from harness import (CARD_S1, CARD_S4, ENTRY_ARTWORK, ENTRY_CLEAR_CACHE, ENTRY_C
                      ENTRY_SIZE, HIDE_TEXT, HIDE_TEXT_KEY, HIDE_TITLE, LINK_PAGE, NORMAL_GEOMETRY, PLATFORM, SCREEN,
                      VIEW_ORIGIN, LauncherRun, Session, game_button)
 from probes import FrameRecorder, ProbeSite  # noqa: E402
-from testsupport import display, network  # noqa: E402
+from testsupport import display  # noqa: E402
 from testsupport.processes import listening_ports, run  # noqa: E402
 from testsupport.waiting import Timeout, wait_for  # noqa: E402
 from testsupport.xwindows import (Geometry, Screenshot, bounding_shape, brightness, click, geometry,  # noqa: E402
@@ -738,9 +738,6 @@ def main():
     args, rest = parser.parse_known_args()
     args.quorvel = os.path.abspath(args.quorvel)
     args.output = os.path.abspath(args.output)
-    # The build's hosts are fixed ports: in a network of the run's own, no
-    # other run on the machine can hold them.
-    network.enter_private_network()
     if not display.on_private_display():
         # A display and a session bus of our own, then this script again
         # inside them.

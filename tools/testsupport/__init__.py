@@ -1,8 +1,7 @@
 """What the project's test scripts and benchmarks share: bounded waits, the
 processes they start and end, a private X display with a session bus, the
-X windows on it, the demo site on its fixed ports, a network namespace in
-which nothing else holds them, pages of a test's own and the ports a Wine
-prefix listens on.
+X windows on it, the demo site on its fixed ports, pages of a test's own
+and the ports a Wine prefix listens on.
 
 Every caller puts the repository's tools/ folder on its path, found from its
 own place, and imports the modules of this package by name:

@@ -14,9 +14,8 @@ class DemoSite:
     request) in log_dir/NAME.log.
 
     The launcher's hosts are built in, so the site must have the ports they
-    name; on a shared machine another run may hold them for a while (unless
-    the caller has a network of its own, see network), and the start is
-    tried again until port_wait seconds have passed. ports: the
+    name; on a shared machine another run may hold them for a while, and the
+    start is tried again until port_wait seconds have passed. ports: the
     resource and platform ports (default the site's own, 18480 and 18481).
     """
 

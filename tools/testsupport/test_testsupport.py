@@ -15,7 +15,7 @@ import tempfile
 import time
 import unittest
 
-from testsupport import display, network, processes, waiting
+from testsupport import display, processes, waiting
 
 # A child that ignores SIGTERM, so that only the escalation to SIGKILL ends it.
 STUBBORN = ("import signal, time; signal.signal(signal.SIGTERM, signal.SIG_IGN); print('ready', flush=True); "
@@ -160,33 +160,6 @@ class DisplayTest(unittest.TestCase):
         runner.terminate()
         self.assertEqual(runner.wait(10), 1)
         waiting.wait_for("everything it started to go", lambda: all(gone(p) for p in started), timeout=5)
-
-
-class NetworkTest(unittest.TestCase):
-    # A script that enters a network of its own and binds the port it is given.
-    BIND = ("import socket, sys; sys.path.insert(0, %r); from testsupport import network; "
-            "network.enter_private_network(); socket.create_server(('127.0.0.1', int(sys.argv[1]))).close(); "
-            "print('bound', flush=True)")
-
-    def test_inside_its_network_a_run_binds_a_port_that_the_machine_holds(self):
-        if not any(network.usable(prefix) for prefix in network.PREFIXES):
-            self.skipTest("this machine makes no network namespace")
-        folder = tempfile.mkdtemp()
-        self.addCleanup(shutil.rmtree, folder)
-        script = os.path.join(folder, "bind.py")
-        with open(script, "w") as f:
-            f.write(self.BIND % os.path.dirname(os.path.dirname(os.path.abspath(__file__))))
-        with socket.create_server(("127.0.0.1", 0)) as held:
-            port = str(held.getsockname()[1])
-            done = subprocess.run([sys.executable, script, port], stdout=subprocess.PIPE, stderr=subprocess.PIPE,
-                                  timeout=30)
-            self.assertEqual((done.returncode, done.stdout), (0, b"bound\n"), done.stderr)
-            # The same script outside a namespace cannot.
-            done = subprocess.run([sys.executable, script, port], stdout=subprocess.PIPE, stderr=subprocess.PIPE,
-                                  timeout=30, env=dict(os.environ, **{network.INSIDE: "1"}))
-            self.assertNotEqual(done.returncode, 0)
-            self.assertIn(b"Address already in use", done.stderr)
-            self.assertIn(b"Address already in use", done.stderr)
 
 
 if __name__ == "__main__":
