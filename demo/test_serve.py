@@ -18,11 +18,14 @@ import struct
 import subprocess
 import sys
 import tempfile
-import threading
 import unittest
 from urllib.parse import urlsplit, parse_qs
 
 HERE = os.path.dirname(os.path.abspath(__file__))
+sys.path.insert(0, os.path.join(os.path.dirname(HERE), "tools"))
+from testsupport.processes import end_process  # noqa: E402
+from testsupport.waiting import Timeout, read_line  # noqa: E402
+
 SERVE = os.path.join(HERE, "serve.py")
 RESOURCE = os.path.join(HERE, "resource")
 PLATFORM = os.path.join(HERE, "platform")
@@ -63,15 +66,10 @@ class Running:
                "--platform-port", str(self.platform_port)] + list(args)
         self.proc = subprocess.Popen(cmd, stdout=subprocess.PIPE, stderr=subprocess.PIPE,
                                      text=True)
-        self.ready_line = None
-        got = threading.Event()
-
-        def read_first_line():
-            self.ready_line = self.proc.stdout.readline().rstrip("\n")
-            got.set()
-
-        threading.Thread(target=read_first_line, daemon=True).start()
-        got.wait(10)
+        try:
+            self.ready_line = read_line(self.proc.stdout, 10, "the demo site")
+        except Timeout:
+            self.ready_line = None
 
     def wait_ready(self):
         if not self.ready_line or not self.ready_line.startswith("demo site ready"):
@@ -81,14 +79,10 @@ class Running:
         return self
 
     def stop(self, sig=signal.SIGTERM):
-        if self.proc.poll() is None:
-            self.proc.send_signal(sig)
+        """Ends the server with sig (SIGKILL after 10 s); returns its exit code."""
         try:
-            return self.proc.wait(10)
+            return end_process(self.proc, grace=10, sig=sig)
         finally:
-            if self.proc.poll() is None:
-                self.proc.kill()
-                self.proc.wait()
             self.proc.stdout.close()
             self.proc.stderr.close()
 

@@ -22,6 +22,8 @@ run_packages=(
 )
 test_packages=(
   clang libclang-rt-14-dev clang-format clang-tidy git python3-pil curl
+  # the Python scripts' lint (.flake8)
+  flake8
   xvfb xauth xdotool x11-utils imagemagick openbox dbus dbus-x11 dunst libnotify-bin
   desktop-file-utils xdg-utils trayer
   # the demo site's page checks, and the start-up benchmark's comparison

@@ -24,9 +24,8 @@ int main(int argc, char** argv) {
   const bool accelerate = argc > 4 && std::strcmp(argv[4], "accel") == 0;
 
   WebKitWebContext* context = webkit_web_context_get_default();
-  gchar* bwrap = g_find_program_in_path("bwrap");
+  g_autofree gchar* bwrap = g_find_program_in_path("bwrap");
   webkit_web_context_set_sandbox_enabled(context, bwrap != nullptr);
-  g_free(bwrap);
   WebKitSettings* settings = webkit_settings_new();
   if (!accelerate)
     webkit_settings_set_hardware_acceleration_policy(settings, WEBKIT_HARDWARE_ACCELERATION_POLICY_NEVER);

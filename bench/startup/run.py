@@ -7,8 +7,9 @@ Run by hand, from the repository's root:
 
 See bench/startup/README.md for what it measures and how. The parts:
 proxy.py (the pages' beacon and the proxy in front of the demo site),
-processes.py (process trees, memory, ports), xwatch.py (the private X
-display and the map watcher), report.py (medians, ratios and aims).
+processes.py (memory and CPU accounting), xwatch.py (the map watcher),
+report.py (medians, ratios and aims); the private X display, the demo site
+and ending what it starts come from tools/testsupport.
 """
 
 import argparse
@@ -22,13 +23,18 @@ import sys
 import tempfile
 import time
 
-import processes
-import proxy
-import report
-import xwatch
-
 HERE = os.path.dirname(os.path.abspath(__file__))
 REPO = os.path.dirname(os.path.dirname(HERE))
+sys.path.insert(0, os.path.join(REPO, "tools"))
+
+import processes  # noqa: E402
+import proxy  # noqa: E402
+import report  # noqa: E402
+import xwatch  # noqa: E402
+from testsupport.demo_site import DemoSite  # noqa: E402
+from testsupport.display import DisplayError, PrivateDisplay  # noqa: E402
+from testsupport.processes import end_process, end_tree, listening_ports  # noqa: E402
+from testsupport.waiting import until  # noqa: E402
 
 LIST_PATH = "/publish/hot_update/url_redirect/jump2.html"
 GAME_PATH = "/playgame_s1.html"
@@ -170,13 +176,13 @@ def play(bench, proc, env, watch, fig, chromium, hide=True):
     tray = subprocess.Popen(["trayer", "--edge", "bottom", "--align", "right", "--widthtype", "pixel", "--width",
                              "120", "--height", "32"], env=env, stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
     try:
-        if not wait_until(lambda: xdotool(env, "search", "--class", "trayer"), 5):
+        if not until(lambda: xdotool(env, "search", "--class", "trayer"), 5):
             log("bench: the tray host did not start: the hidden game is not measured")
             return
         time.sleep(1)  # the launcher sees the tray come and docks its icon
         xdotool(env, "windowfocus", window)
         xdotool(env, "key", "F9")
-        if not wait_until(lambda: not viewable(env, window), 5):
+        if not until(lambda: not viewable(env, window), 5):
             log("bench: F9 did not hide the game window: the hidden game is not measured")
             return
         time.sleep(1)
@@ -187,16 +193,7 @@ def play(bench, proc, env, watch, fig, chromium, hide=True):
         use.pop("machine", None)
         fig["x_hidden"] = use.get(bench.xvfb.pid, 0.0)
     finally:
-        processes.end(tray)
-
-
-def wait_until(condition, timeout, every=0.05):
-    deadline = time.monotonic() + timeout
-    while not condition():
-        if time.monotonic() > deadline:
-            return False
-        time.sleep(every)
-    return True
+        end_process(tray)
 
 
 def viewable(env, window):
@@ -245,7 +242,7 @@ def measure(bench, command, env, launch, chromium):
         return fig
     finally:
         if proc is not None:
-            processes.end_tree(proc)
+            end_tree(proc, grace=5.0)
         watch.close()
 
 
@@ -267,7 +264,7 @@ def measure_bare(bench, command, env):
         return fig
     finally:
         if proc is not None:
-            processes.end_tree(proc)
+            end_tree(proc, grace=5.0)
         watch.close()
 
 
@@ -279,7 +276,7 @@ def jumpto(game_url, timeout):
         while True:
             # The entry server climbs from 3581 when that port is taken; the
             # game server (from 10803) is not up before the launch.
-            ports = sorted(p for p in processes.listening_ports(proc.pid) if 3581 <= p < 10803)
+            ports = sorted(p for p in listening_ports(proc.pid) if 3581 <= p < 10803)
             if ports:
                 break
             if time.monotonic() > deadline:
@@ -409,20 +406,16 @@ def main():
     proxies = []
     try:
         try:
-            xvfb, display = xwatch.start_xvfb(["taskset", "-c", args.cpus] if args.cpus else [])
-        except (RuntimeError, TimeoutError) as e:
+            screen = PrivateDisplay("1920x1080x24", prefix=["taskset", "-c", args.cpus] if args.cpus else [])
+        except DisplayError as e:
             sys.exit("bench: %s" % e)
-        started.append(xvfb)
-        base["DISPLAY"] = display
-        demo = subprocess.Popen([sys.executable, os.path.join(REPO, "demo", "serve.py"), "--resource-port",
-                                 str(backend_resource), "--platform-port", str(backend_platform)],
-                                stdout=subprocess.PIPE, stderr=subprocess.STDOUT)
-        started.append(demo)
+        started.append(screen)
+        xvfb = screen.proc
+        base["DISPLAY"] = screen.name
         try:
-            if "ready" not in xwatch.read_line(demo.stdout, 15, "the demo site"):
-                sys.exit("bench: the demo site did not start")
-        except TimeoutError as e:
-            sys.exit("bench: %s" % e)
+            started.append(DemoSite(REPO, scratch, ports=(backend_resource, backend_platform), verbose=False))
+        except AssertionError as e:
+            sys.exit("bench: the demo site did not start: %s" % e)
         beacons = proxy.Beacons()
         beacons.ballast = args.list_ballast
         trace = proxy.Trace(args.trace)
@@ -554,8 +547,8 @@ def main():
             report.print_aims(launcher_row, reference, bare_row)
     finally:
         proxy.stop_proxies(proxies)
-        for proc in reversed(started):
-            processes.end(proc)
+        for helper in reversed(started):
+            helper.end()
         shutil.rmtree(scratch, ignore_errors=True)
 
 

@@ -1,51 +1,11 @@
-"""The benchmark's private X display and what it watches on it: when a
-subject's first window is mapped and first painted."""
+"""What the benchmark watches on its private X display: when a subject's
+first window is mapped and first painted."""
 
-import os
-import select
-import shutil
 import subprocess
 import threading
 import time
 
-
-def read_line(stream, timeout, what):
-    """One line from a child's pipe, waited for at most `timeout` seconds."""
-    fd = stream.fileno() if hasattr(stream, "fileno") else stream
-    deadline = time.monotonic() + timeout
-    data = b""
-    while not data.endswith(b"\n"):
-        left = deadline - time.monotonic()
-        if left <= 0 or not select.select([fd], [], [], left)[0]:
-            raise TimeoutError("%s: nothing within %.0f s" % (what, timeout))
-        chunk = os.read(fd, 1)  # one byte: what follows the line stays for the stream's reader
-        if not chunk:
-            raise TimeoutError("%s: ended without a word" % what)
-        data += chunk
-    return data.decode("utf-8", "replace").strip()
-
-
-def start_xvfb(prefix=(), timeout=10.0):
-    """A private Xvfb (1920 x 1080) and its display name. -noreset: an X
-    server that resets when its last client leaves can hold a client that
-    connects during the reset for ever. prefix: a command to start it
-    through (taskset)."""
-    if shutil.which("Xvfb") is None:
-        raise RuntimeError("Xvfb is missing (Debian package xvfb)")
-    read, write = os.pipe()
-    argv = ["Xvfb", "-noreset", "-displayfd", str(write), "-screen", "0", "1920x1080x24", "-nolisten", "tcp"]
-    xvfb = subprocess.Popen(list(prefix) + argv, pass_fds=(write,), stdout=subprocess.DEVNULL,
-                            stderr=subprocess.DEVNULL)
-    os.close(write)
-    try:
-        number = read_line(read, timeout, "Xvfb")
-    except TimeoutError:
-        xvfb.kill()
-        xvfb.wait(5)
-        raise
-    finally:
-        os.close(read)
-    return xvfb, ":" + number
+from testsupport.waiting import read_line
 
 
 class MapWatch:

@@ -22,14 +22,18 @@ import os
 import pathlib
 import re
 import shutil
-import signal
 import socket
 import subprocess
 import sys
 import tempfile
-import time
 
 REPO = pathlib.Path(__file__).resolve().parents[2]
+sys.path.insert(0, str(REPO / "tools"))
+from testsupport import wine  # noqa: E402
+from testsupport.display import DisplayError, PrivateDisplay  # noqa: E402
+from testsupport.processes import end_process_group  # noqa: E402
+from testsupport.waiting import Timeout, wait_for  # noqa: E402
+
 WINE_RUN = REPO / "tools" / "wine" / "run.sh"
 UNINSTALL_KEY = r"HKCU\Software\Microsoft\Windows\CurrentVersion\Uninstall\Quorvel"
 EMULATION_KEY = r"HKCU\Software\Microsoft\Internet Explorer\Main\FeatureControl\FEATURE_BROWSER_EMULATION"
@@ -40,16 +44,6 @@ ABORTED = 2
 
 class Failure(Exception):
     pass
-
-
-def wait_for(what, predicate, timeout):
-    end = time.monotonic() + timeout
-    while time.monotonic() < end:
-        value = predicate()
-        if value:
-            return value
-        time.sleep(0.2)
-    raise Failure(f"timed out waiting for {what}")
 
 
 def version_strings(path):
@@ -124,29 +118,7 @@ class Prefix:
         return values
 
     def stop_programs(self):
-        subprocess.run(["wineserver", "-k"], env=self.env(), timeout=30)
-        subprocess.run(["wineserver", "-w"], env=self.env(), timeout=60)
-
-
-def listening_ports_of_prefix(prefix):
-    """Ports on 127.0.0.1 listened on by programs of this Wine prefix.
-
-    Wine keeps its programs' sockets in the prefix's wineserver, so that is
-    the process the system names as the listener.
-    """
-    out = subprocess.run(["ss", "-ltnpH"], capture_output=True, text=True).stdout
-    wanted = f"WINEPREFIX={prefix.home / '.wine'}".encode()
-    ports = []
-    for line in out.splitlines():
-        address = re.search(r"127\.0\.0\.1:(\d+)", line)
-        for pid in re.findall(r"pid=(\d+)", line):
-            try:
-                environment = pathlib.Path(f"/proc/{pid}/environ").read_bytes().split(b"\0")
-            except OSError:
-                continue
-            if address and wanted in environment:
-                ports.append(int(address.group(1)))
-    return sorted(set(ports))
+        wine.stop_prefix(self.home / ".wine", wait=True)
 
 
 def ask_check(port):
@@ -154,20 +126,6 @@ def ask_check(port):
         conn.sendall("check".encode("utf-16-le"))
         conn.settimeout(10)
         return conn.recv(64)
-
-
-def start_display():
-    read_end, write_end = os.pipe()
-    xvfb = subprocess.Popen(["Xvfb", "-displayfd", str(write_end), "-noreset", "-screen", "0", "1400x900x24",
-                             "-nolisten", "tcp"], pass_fds=(write_end,), stdout=subprocess.DEVNULL,
-                            stderr=subprocess.DEVNULL)
-    os.close(write_end)
-    with os.fdopen(read_end) as pipe:
-        number = pipe.readline().strip()
-    if not number:
-        xvfb.kill()
-        raise Failure("Xvfb did not start")
-    return xvfb, f":{number}"
 
 
 class Installation:
@@ -245,18 +203,18 @@ def run_launcher_until_ready(prefix, program, display, shortcut):
     """Starts a launcher and waits until it answers "check" and its desktop
     shortcut exists; returns the process (in a process group of its own)."""
     launcher = prefix.start(prefix.windows_path(program), display)
-    port = wait_for("the launcher's entry command server",
-                    lambda: [p for p in listening_ports_of_prefix(prefix) if p >= FIRST_ENTRY_PORT], 90)[0]
+    port = min(wait_for("the launcher's entry command server",
+                        lambda: [p for p in wine.prefix_ports(prefix.home / ".wine") if p >= FIRST_ENTRY_PORT], 90,
+                        interval=0.2))
     reply = ask_check(port)
     if not reply.startswith(b"count:"):
         raise Failure(f'"check" on port {port} answered {reply!r}')
-    wait_for("the launcher's desktop shortcut", shortcut.is_file, 30)
+    wait_for("the launcher's desktop shortcut", shortcut.is_file, 30, interval=0.2)
     return launcher, port
 
 
 def end_launcher(prefix, launcher):
-    os.killpg(launcher.pid, signal.SIGKILL)
-    launcher.wait()
+    end_process_group(launcher)
     prefix.stop_programs()
 
 
@@ -277,14 +235,15 @@ def check(setup, version, publisher, ca):
         if ca:
             check_signatures(programs, ca)
 
-        xvfb, display = start_display()
+        screen = PrivateDisplay("1400x900x24")
+        display = screen.name
         try:
             launcher, port = run_launcher_until_ready(prefix, installation.program, display,
                                                       installation.desktop_shortcut)
             try:
                 print(f'installed launcher answers "check" on port {port}; desktop shortcut written')
                 wait_for("the launcher's document-mode value",
-                         lambda: "quorvel.exe" in (prefix.registry_values(EMULATION_KEY) or {}), 30)
+                         lambda: "quorvel.exe" in (prefix.registry_values(EMULATION_KEY) or {}), 30, interval=0.2)
                 before = {p: p.read_bytes() for p in installation.files()}
                 code = installation.install(display)
                 if code != ABORTED:
@@ -319,15 +278,15 @@ def check(setup, version, publisher, ca):
             launcher, _ = run_launcher_until_ready(prefix, portable, display, installation.desktop_shortcut)
             end_launcher(prefix, launcher)
         finally:
-            xvfb.terminate()
-            xvfb.wait()
+            screen.end()
 
         # The uninstaller as the installed-programs list runs it: it copies
         # itself away and returns at once, so wait for it.
         done = prefix.run(prefix.windows_path(installation.uninstaller), "/S")
         if done.returncode != 0:
             raise Failure(f"silent uninstall ended with {done.returncode}")
-        wait_for("the uninstaller to remove the installation", lambda: not installation.folder.exists(), 60)
+        wait_for("the uninstaller to remove the installation", lambda: not installation.folder.exists(), 60,
+                 interval=0.2)
         prefix.stop_programs()
         installation.check_nothing_left()
         if not installation.desktop_shortcut.is_file():
@@ -344,7 +303,7 @@ def main():
     args = parser.parse_args()
     try:
         check(args.setup, args.version, args.publisher, args.ca)
-    except (Failure, subprocess.TimeoutExpired) as failure:
+    except (Failure, Timeout, DisplayError, subprocess.TimeoutExpired) as failure:
         print(f"installer check failed: {failure}", file=sys.stderr)
         return 1
     print("installer check passed")

@@ -175,12 +175,11 @@ std::vector<Message> TranslateEvent(const GdkEvent* event) {
 short KeyState(int vk) {
   constexpr short kDown = static_cast<short>(0xFF80);
   guint state = 0;
-  const GdkEvent* event = g_current.event != nullptr ? g_current.event : gtk_get_current_event();
-  const bool owned = g_current.event == nullptr && event != nullptr;
+  g_autoptr(GdkEvent) current = g_current.event == nullptr ? gtk_get_current_event() : nullptr;
+  const GdkEvent* event = g_current.event != nullptr ? g_current.event : current;
   bool from_event = event != nullptr && gdk_event_get_state(event, reinterpret_cast<GdkModifierType*>(&state));
   guint pressed_keyval = 0;
   if (event != nullptr && event->type == GDK_KEY_PRESS) pressed_keyval = event->key.keyval;
-  if (owned) gdk_event_free(const_cast<GdkEvent*>(event));
   if (!from_event) state = gdk_keymap_get_modifier_state(gdk_keymap_get_for_display(gdk_display_get_default()));
   // A key event's state is the one before it: the key being pressed counts too.
   switch (vk) {

@@ -11,25 +11,26 @@
 namespace quorvel::tk::gtk {
 
 GtkFormPeer::GtkFormPeer(Form& form)
-    : NativeFormPeer(form), window_(gtk_window_new(GTK_WINDOW_TOPLEVEL)), surface_(form) {
-  gtk_window_set_decorated(GTK_WINDOW(window_), FALSE);
-  TagWidget(window_, form.Handle());
-  gtk_container_add(GTK_CONTAINER(window_), surface_.Layout());
-  gtk_window_set_title(GTK_WINDOW(window_), ToUtf8(form.Caption()).c_str());
+    : NativeFormPeer(form), window_(OwnWidget(gtk_window_new(GTK_WINDOW_TOPLEVEL))), surface_(form) {
+  gtk_window_set_decorated(Window(), FALSE);
+  TagWidget(window_.get(), form.Handle());
+  gtk_container_add(GTK_CONTAINER(window_.get()), surface_.Layout());
+  gtk_window_set_title(Window(), ToUtf8(form.Caption()).c_str());
   ApplyConstraints();
   ApplyBounds();
-  g_signal_connect(window_, "configure-event", G_CALLBACK(OnConfigure), this);
-  g_signal_connect(window_, "window-state-event", G_CALLBACK(OnWindowState), this);
-  g_signal_connect(window_, "delete-event", G_CALLBACK(OnDelete), this);
-  g_signal_connect(window_, "realize", G_CALLBACK(OnRealize), this);
+  g_signal_connect(window_.get(), "configure-event", G_CALLBACK(OnConfigure), this);
+  g_signal_connect(window_.get(), "window-state-event", G_CALLBACK(OnWindowState), this);
+  g_signal_connect(window_.get(), "delete-event", G_CALLBACK(OnDelete), this);
+  g_signal_connect(window_.get(), "realize", G_CALLBACK(OnRealize), this);
   if (form.Visible()) Show();
 }
 
 GtkFormPeer::~GtkFormPeer() {
   if (shape_idle_ != 0) g_source_remove(shape_idle_);
   if (bounds_idle_ != 0) g_source_remove(bounds_idle_);
-  g_signal_handlers_disconnect_by_data(window_, this);
-  gtk_widget_destroy(window_);
+  g_signal_handlers_disconnect_by_data(window_.get(), this);
+  // The window goes first, with the surface's widgets still in it.
+  window_.reset();
 }
 
 GtkWindow* WindowOf(const Form* form) {
@@ -39,14 +40,14 @@ GtkWindow* WindowOf(const Form* form) {
 
 void GtkFormPeer::ApplyBounds() {
   const Rect& b = form_.Bounds();
-  gtk_window_move(GTK_WINDOW(window_), b.left, b.top);
-  gtk_window_resize(GTK_WINDOW(window_), std::max(1, b.width), std::max(1, b.height));
+  gtk_window_move(Window(), b.left, b.top);
+  gtk_window_resize(Window(), std::max(1, b.width), std::max(1, b.height));
 }
 
-void GtkFormPeer::ApplyCaption() { gtk_window_set_title(GTK_WINDOW(window_), ToUtf8(form_.Caption()).c_str()); }
+void GtkFormPeer::ApplyCaption() { gtk_window_set_title(Window(), ToUtf8(form_.Caption()).c_str()); }
 
 void GtkFormPeer::ApplyStyle(bool own_entry) {
-  GtkWindow* w = GTK_WINDOW(window_);
+  GtkWindow* w = Window();
   gtk_window_set_keep_above(w, form_.StayOnTop());
   gtk_window_set_skip_taskbar_hint(w, !own_entry);
   gtk_window_set_skip_pager_hint(w, !own_entry);
@@ -54,13 +55,13 @@ void GtkFormPeer::ApplyStyle(bool own_entry) {
   // tip) is shown while the desktop is being shown: window managers hide
   // ordinary windows in that mode, even ones mapped after it began, but not
   // splash windows. The type can only be given before the window is mapped.
-  if (!gtk_widget_get_mapped(window_))
+  if (!gtk_widget_get_mapped(window_.get()))
     gtk_window_set_type_hint(
         w, form_.StayOnTop() && !own_entry ? GDK_WINDOW_TYPE_HINT_SPLASHSCREEN : GDK_WINDOW_TYPE_HINT_NORMAL);
 }
 
 void GtkFormPeer::ApplyWindowState() {
-  GtkWindow* w = GTK_WINDOW(window_);
+  GtkWindow* w = Window();
   switch (form_.GetWindowState()) {
     case WindowState::Minimized: gtk_window_iconify(w); break;
     case WindowState::Maximized:
@@ -68,7 +69,7 @@ void GtkFormPeer::ApplyWindowState() {
       gtk_window_maximize(w);
       break;
     case WindowState::Normal: {
-      GdkWindow* gw = gtk_widget_get_window(window_);
+      GdkWindow* gw = gtk_widget_get_window(window_.get());
       // GTK drops a size asked for while the window is maximised, and the
       // window manager puts back the size from before: the form's own comes
       // after the manager's answer.
@@ -97,16 +98,15 @@ void GtkFormPeer::ApplyConstraints() {
     geometry.max_height = c.max_height > 0 ? c.max_height : G_MAXSHORT;
     hints |= GDK_HINT_MAX_SIZE;
   }
-  gtk_window_set_geometry_hints(GTK_WINDOW(window_), nullptr, &geometry, static_cast<GdkWindowHints>(hints));
+  gtk_window_set_geometry_hints(Window(), nullptr, &geometry, static_cast<GdkWindowHints>(hints));
 }
 
 void GtkFormPeer::ApplyCursor() {
-  GdkWindow* gw = gtk_widget_get_window(window_);
+  GdkWindow* gw = gtk_widget_get_window(window_.get());
   if (gw == nullptr) return;
-  GdkCursor* cursor =
+  g_autoptr(GdkCursor) cursor =
       form_.Cursor() == crHourGlass ? gdk_cursor_new_from_name(gdk_window_get_display(gw), "wait") : nullptr;
   gdk_window_set_cursor(gw, cursor);
-  if (cursor != nullptr) g_object_unref(cursor);
   // The hourglass is set before work that holds the UI thread: show it now.
   gdk_display_flush(gdk_window_get_display(gw));
 }
@@ -114,15 +114,15 @@ void GtkFormPeer::ApplyCursor() {
 void GtkFormPeer::ShowWindow() {
   // The first realize cuts the shape itself (OnRealize); a window realized
   // before had its shape cut with the colour key just now.
-  gtk_widget_realize(window_);
-  gtk_window_present(GTK_WINDOW(window_));
+  gtk_widget_realize(window_.get());
+  gtk_window_present(Window());
   if (form_.GetWindowState() != WindowState::Normal) ApplyWindowState();
 }
 
 void GtkFormPeer::RepaintWindow() { gtk_widget_queue_draw(surface_.Layout()); }
 
 void GtkFormPeer::QueueShapeUpdate() {
-  if (!form_.TransparentColor() || shape_idle_ != 0 || !gtk_widget_get_realized(window_)) return;
+  if (!form_.TransparentColor() || shape_idle_ != 0 || !gtk_widget_get_realized(window_.get())) return;
   shape_idle_ = g_idle_add_full(
       G_PRIORITY_HIGH_IDLE,
       [](gpointer self) -> gboolean {
@@ -135,7 +135,7 @@ void GtkFormPeer::QueueShapeUpdate() {
 }
 
 void GtkFormPeer::ApplyShape() {
-  GdkWindow* gw = gtk_widget_get_window(window_);
+  GdkWindow* gw = gtk_widget_get_window(window_.get());
   if (gw == nullptr) return;
   shaped_width_ = form_.Width();
   shaped_height_ = form_.Height();
@@ -143,33 +143,31 @@ void GtkFormPeer::ApplyShape() {
     gdk_window_shape_combine_region(gw, nullptr, 0, 0);
     return;
   }
-  cairo_surface_t* image = cairo_image_surface_create(CAIRO_FORMAT_ARGB32, form_.Width(), form_.Height());
-  cairo_t* cr = cairo_create(image);
-  CairoCanvas canvas(cr, false);
-  PaintWindowForShape(canvas, form_, form_.TransparentColorValue());
-  cairo_destroy(cr);
-  cairo_region_t* region = KeyedShape(image, form_.TransparentColorValue());
-  cairo_surface_destroy(image);
-  gdk_window_shape_combine_region(gw, region, 0, 0);
-  cairo_region_destroy(region);
+  const CairoSurface image(cairo_image_surface_create(CAIRO_FORMAT_ARGB32, form_.Width(), form_.Height()));
+  {
+    const CairoContext cr(cairo_create(image.get()));
+    CairoCanvas canvas(cr.get(), false);
+    PaintWindowForShape(canvas, form_, form_.TransparentColorValue());
+  }
+  const CairoRegion region = KeyedShape(image.get(), form_.TransparentColorValue());
+  gdk_window_shape_combine_region(gw, region.get(), 0, 0);
 }
 
 void GtkFormPeer::BeginDrag(LResult hit) {
   guint button = 1;
   gint x = 0, y = 0;
   guint32 time = GDK_CURRENT_TIME;
-  GdkEvent* event = gtk_get_current_event();
+  g_autoptr(GdkEvent) event = gtk_get_current_event();
   if (event != nullptr && (event->type == GDK_BUTTON_PRESS || event->type == GDK_2BUTTON_PRESS)) {
     button = event->button.button;
     x = static_cast<gint>(event->button.x_root);
     y = static_cast<gint>(event->button.y_root);
     time = event->button.time;
   } else {
-    GdkDisplay* display = gtk_widget_get_display(window_);
+    GdkDisplay* display = gtk_widget_get_display(window_.get());
     gdk_device_get_position(gdk_seat_get_pointer(gdk_display_get_default_seat(display)), nullptr, &x, &y);
   }
-  if (event != nullptr) gdk_event_free(event);
-  GtkWindow* w = GTK_WINDOW(window_);
+  GtkWindow* w = Window();
   GdkWindowEdge edge;
   switch (hit) {
     case HTCAPTION: gtk_window_begin_move_drag(w, static_cast<gint>(button), x, y, time); return;
@@ -219,7 +217,7 @@ gboolean GtkFormPeer::OnWindowState(GtkWidget*, GdkEventWindowState* event, gpoi
             // GTK sends no size it sent before: the one it held back while the
             // window was maximised goes to the window itself.
             const Rect& b = p->form_.Bounds();
-            if (GdkWindow* gw = gtk_widget_get_window(p->window_))
+            if (GdkWindow* gw = gtk_widget_get_window(p->window_.get()))
               gdk_window_move_resize(gw, b.left, b.top, std::max(1, b.width), std::max(1, b.height));
             return G_SOURCE_REMOVE;
           },

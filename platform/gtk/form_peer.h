@@ -3,6 +3,7 @@
 #include <gtk/gtk.h>
 
 #include "toolkit/window_peers.h"
+#include "platform/gtk/owners.h"
 #include "platform/gtk/surface.h"
 
 namespace quorvel::tk::gtk {
@@ -16,7 +17,7 @@ class GtkFormPeer : public NativeFormPeer {
   Surface& GetSurface() override { return surface_; }
   void QueueShapeUpdate() override;
 
-  GtkWindow* Window() const { return GTK_WINDOW(window_); }
+  GtkWindow* Window() const { return GTK_WINDOW(window_.get()); }
   // Cuts the colour key out of the window now (when it has one).
   void ApplyShape();
 
@@ -29,7 +30,7 @@ class GtkFormPeer : public NativeFormPeer {
   void ApplyWindowState() override;
   void ApplyCursor() override;
   void ShowWindow() override;
-  void HideWindow() override { gtk_widget_hide(window_); }
+  void HideWindow() override { gtk_widget_hide(window_.get()); }
   void RepaintWindow() override;
   void FocusControl(const WinControl* control) override { gtk::FocusControl(control); }
   static gboolean OnConfigure(GtkWidget*, GdkEventConfigure* event, gpointer self);
@@ -37,7 +38,7 @@ class GtkFormPeer : public NativeFormPeer {
   static gboolean OnDelete(GtkWidget*, GdkEvent*, gpointer self);
   static void OnRealize(GtkWidget*, gpointer self);
 
-  GtkWidget* window_;
+  OwnedWidget window_;
   Surface surface_;
   guint shape_idle_ = 0;
   int shaped_width_ = -1, shaped_height_ = -1;

@@ -12,6 +12,7 @@
 #include "platform/gtk/event_filter.h"
 #include "platform/gtk/font_setup.h"
 #include "platform/gtk/form_peer.h"
+#include "platform/gtk/owners.h"
 #include "platform/gtk/pictures.h"
 #include "platform/gtk/services/desktop_panels.h"
 #include "platform/gtk/services/linux_services.h"
@@ -87,7 +88,7 @@ void GtkBackend::QuitMessageLoop() {
 void GtkBackend::PostToUiThread(std::function<void()> work) {
   // An idle source on the main context, so that a post from the UI thread
   // itself also runs later, as from any other thread; attaching never waits.
-  GSource* source = g_idle_source_new();
+  g_autoptr(GSource) source = g_idle_source_new();
   g_source_set_priority(source, G_PRIORITY_DEFAULT);
   g_source_set_callback(
       source,
@@ -103,7 +104,6 @@ void GtkBackend::PostToUiThread(std::function<void()> work) {
       new std::function<void()>(std::move(work)),
       [](gpointer data) { delete static_cast<std::function<void()>*>(data); });
   g_source_attach(source, g_main_context_default());
-  g_source_unref(source);
 }
 
 void GtkBackend::ExitProcess(int code) {
@@ -123,44 +123,41 @@ void GtkBackend::ReleaseCapture() {
 }
 
 namespace {
-int RunModal(GtkWidget* dialog) {
+int RunModal(const OwnedWidget& dialog) {
   ModalScope modal;
-  gtk_window_set_keep_above(GTK_WINDOW(dialog), TRUE);
-  const int response = gtk_dialog_run(GTK_DIALOG(dialog));
-  gtk_widget_destroy(dialog);
-  return response;
+  gtk_window_set_keep_above(GTK_WINDOW(dialog.get()), TRUE);
+  return gtk_dialog_run(GTK_DIALOG(dialog.get()));
 }
 }  // namespace
 
 int GtkBackend::AskYesNo(Form* owner, std::u16string_view text, std::u16string_view caption) {
-  GtkWidget* dialog = gtk_message_dialog_new(WindowOf(owner), GTK_DIALOG_MODAL, GTK_MESSAGE_OTHER, GTK_BUTTONS_NONE,
-                                             "%s", ToUtf8(text).c_str());
-  gtk_window_set_title(GTK_WINDOW(dialog), ToUtf8(caption).c_str());
-  gtk_dialog_add_buttons(GTK_DIALOG(dialog), "是", GTK_RESPONSE_YES, "否", GTK_RESPONSE_NO, nullptr);
-  gtk_dialog_set_default_response(GTK_DIALOG(dialog), GTK_RESPONSE_YES);
+  const OwnedWidget dialog = OwnWidget(gtk_message_dialog_new(WindowOf(owner), GTK_DIALOG_MODAL, GTK_MESSAGE_OTHER,
+                                                              GTK_BUTTONS_NONE, "%s", ToUtf8(text).c_str()));
+  gtk_window_set_title(GTK_WINDOW(dialog.get()), ToUtf8(caption).c_str());
+  gtk_dialog_add_buttons(GTK_DIALOG(dialog.get()), "是", GTK_RESPONSE_YES, "否", GTK_RESPONSE_NO, nullptr);
+  gtk_dialog_set_default_response(GTK_DIALOG(dialog.get()), GTK_RESPONSE_YES);
   return RunModal(dialog) == GTK_RESPONSE_YES ? IDYES : IDNO;
 }
 
 void GtkBackend::ShowMessage(Form* owner, std::u16string_view text, std::u16string_view caption) {
-  GtkWidget* dialog = gtk_message_dialog_new(WindowOf(owner), GTK_DIALOG_MODAL, GTK_MESSAGE_INFO, GTK_BUTTONS_NONE,
-                                             "%s", ToUtf8(text).c_str());
-  gtk_window_set_title(GTK_WINDOW(dialog), ToUtf8(caption).c_str());
-  gtk_dialog_add_button(GTK_DIALOG(dialog), "确定", GTK_RESPONSE_OK);
+  const OwnedWidget dialog = OwnWidget(gtk_message_dialog_new(WindowOf(owner), GTK_DIALOG_MODAL, GTK_MESSAGE_INFO,
+                                                              GTK_BUTTONS_NONE, "%s", ToUtf8(text).c_str()));
+  gtk_window_set_title(GTK_WINDOW(dialog.get()), ToUtf8(caption).c_str());
+  gtk_dialog_add_button(GTK_DIALOG(dialog.get()), "确定", GTK_RESPONSE_OK);
   // The message may name something to type elsewhere (an address): it can be
   // selected and copied.
-  GtkWidget* area = gtk_message_dialog_get_message_area(GTK_MESSAGE_DIALOG(dialog));
-  GList* labels = gtk_container_get_children(GTK_CONTAINER(area));
+  GtkWidget* area = gtk_message_dialog_get_message_area(GTK_MESSAGE_DIALOG(dialog.get()));
+  g_autoptr(GList) labels = gtk_container_get_children(GTK_CONTAINER(area));
   for (GList* item = labels; item != nullptr; item = item->next)
     if (GTK_IS_LABEL(item->data)) gtk_label_set_selectable(GTK_LABEL(item->data), TRUE);
-  g_list_free(labels);
   RunModal(dialog);
 }
 
 void GtkBackend::ShowErrorBox(std::u16string_view text) {
-  GtkWidget* dialog = gtk_message_dialog_new(nullptr, GTK_DIALOG_MODAL, GTK_MESSAGE_ERROR, GTK_BUTTONS_NONE, "%s",
-                                             ToUtf8(text).c_str());
-  gtk_window_set_title(GTK_WINDOW(dialog), "Quorvel");
-  gtk_dialog_add_button(GTK_DIALOG(dialog), "确定", GTK_RESPONSE_OK);
+  const OwnedWidget dialog = OwnWidget(gtk_message_dialog_new(nullptr, GTK_DIALOG_MODAL, GTK_MESSAGE_ERROR,
+                                                              GTK_BUTTONS_NONE, "%s", ToUtf8(text).c_str()));
+  gtk_window_set_title(GTK_WINDOW(dialog.get()), "Quorvel");
+  gtk_dialog_add_button(GTK_DIALOG(dialog.get()), "确定", GTK_RESPONSE_OK);
   RunModal(dialog);
 }
 

@@ -8,6 +8,7 @@
 #include <gdk-pixbuf/gdk-pixbuf.h>
 
 #include "toolkit/exception.h"
+#include "platform/gtk/owners.h"
 
 namespace quorvel::tk::gtk {
 
@@ -15,12 +16,11 @@ namespace {
 
 class PixbufPicture : public PictureData {
  public:
-  explicit PixbufPicture(cairo_surface_t* surface) : surface_(surface) {}
-  ~PixbufPicture() override { cairo_surface_destroy(surface_); }
-  cairo_surface_t* Surface() const { return surface_; }
+  explicit PixbufPicture(CairoSurface surface) : surface_(std::move(surface)) {}
+  cairo_surface_t* Surface() const { return surface_.get(); }
 
  private:
-  cairo_surface_t* surface_;
+  CairoSurface surface_;
 };
 
 }  // namespace
@@ -47,21 +47,16 @@ std::vector<std::string> AssetDirectories() {
 }
 
 Picture LoadPictureFile(const std::string& path, const std::string& name) {
-  GError* error = nullptr;
-  GdkPixbuf* pixbuf = gdk_pixbuf_new_from_file(path.c_str(), &error);
-  if (pixbuf == nullptr) {
-    std::string why = error != nullptr ? error->message : "unknown error";
-    g_clear_error(&error);
-    throw Exception("cannot load picture " + name + ": " + why);
-  }
-  cairo_surface_t* surface = gdk_cairo_surface_create_from_pixbuf(pixbuf, 1, nullptr);
-  g_object_unref(pixbuf);
-  if (cairo_surface_status(surface) != CAIRO_STATUS_SUCCESS) {
-    cairo_surface_destroy(surface);
+  g_autoptr(GError) error = nullptr;
+  g_autoptr(GdkPixbuf) pixbuf = gdk_pixbuf_new_from_file(path.c_str(), &error);
+  if (pixbuf == nullptr)
+    throw Exception("cannot load picture " + name + ": " + (error != nullptr ? error->message : "unknown error"));
+  CairoSurface surface(gdk_cairo_surface_create_from_pixbuf(pixbuf, 1, nullptr));
+  if (cairo_surface_status(surface.get()) != CAIRO_STATUS_SUCCESS)
     throw Exception("cannot load picture " + name + ": out of memory");
-  }
-  auto data = std::make_shared<const PixbufPicture>(surface);
-  return Picture(name, cairo_image_surface_get_width(surface), cairo_image_surface_get_height(surface), data);
+  const int width = cairo_image_surface_get_width(surface.get()),
+            height = cairo_image_surface_get_height(surface.get());
+  return Picture(name, width, height, std::make_shared<const PixbufPicture>(std::move(surface)));
 }
 
 Picture LoadAssetPicture(const std::string& asset_name) {

@@ -32,31 +32,26 @@ ShiftState ShiftFromModifiers(guint state) {
   return s;
 }
 
-Surface::Surface(WinControl& control) : control_(control), layout_(gtk_layout_new(nullptr, nullptr)) {
-  g_object_ref_sink(layout_);
-  TagWidget(layout_, control.Handle());
-  gtk_widget_add_events(layout_, GDK_BUTTON_PRESS_MASK | GDK_BUTTON_RELEASE_MASK | GDK_POINTER_MOTION_MASK |
-                                     GDK_ENTER_NOTIFY_MASK | GDK_LEAVE_NOTIFY_MASK);
-  g_signal_connect(layout_, "draw", G_CALLBACK(OnDraw), this);
-  g_signal_connect(layout_, "button-press-event", G_CALLBACK(OnButtonPress), this);
-  g_signal_connect(layout_, "button-release-event", G_CALLBACK(OnButtonRelease), this);
-  g_signal_connect(layout_, "motion-notify-event", G_CALLBACK(OnMotion), this);
-  g_signal_connect(layout_, "leave-notify-event", G_CALLBACK(OnLeave), this);
-  gtk_widget_show(layout_);
+Surface::Surface(WinControl& control) : control_(control), layout_(OwnWidget(gtk_layout_new(nullptr, nullptr))) {
+  TagWidget(layout_.get(), control.Handle());
+  gtk_widget_add_events(layout_.get(), GDK_BUTTON_PRESS_MASK | GDK_BUTTON_RELEASE_MASK | GDK_POINTER_MOTION_MASK |
+                                           GDK_ENTER_NOTIFY_MASK | GDK_LEAVE_NOTIFY_MASK);
+  g_signal_connect(layout_.get(), "draw", G_CALLBACK(OnDraw), this);
+  g_signal_connect(layout_.get(), "button-press-event", G_CALLBACK(OnButtonPress), this);
+  g_signal_connect(layout_.get(), "button-release-event", G_CALLBACK(OnButtonRelease), this);
+  g_signal_connect(layout_.get(), "motion-notify-event", G_CALLBACK(OnMotion), this);
+  g_signal_connect(layout_.get(), "leave-notify-event", G_CALLBACK(OnLeave), this);
+  gtk_widget_show(layout_.get());
 }
 
-Surface::~Surface() {
-  g_signal_handlers_disconnect_by_data(layout_, this);
-  gtk_widget_destroy(layout_);
-  g_object_unref(layout_);
-}
+Surface::~Surface() { g_signal_handlers_disconnect_by_data(layout_.get(), this); }
 
 void Surface::QueueRepaint(const Rect& r) {
-  if (r.width > 0 && r.height > 0) gtk_widget_queue_draw_area(layout_, r.left, r.top, r.width, r.height);
+  if (r.width > 0 && r.height > 0) gtk_widget_queue_draw_area(layout_.get(), r.left, r.top, r.width, r.height);
 }
 
 bool Surface::OwnWindow(GdkWindow* window) const {
-  return window != nullptr && window == gtk_layout_get_bin_window(GTK_LAYOUT(layout_));
+  return window != nullptr && window == gtk_layout_get_bin_window(GTK_LAYOUT(layout_.get()));
 }
 
 gboolean Surface::OnDraw(GtkWidget*, cairo_t* cr, gpointer self) {

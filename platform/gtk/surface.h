@@ -7,6 +7,7 @@
 #include <gtk/gtk.h>
 
 #include "toolkit/painting.h"
+#include "platform/gtk/owners.h"
 
 namespace quorvel::tk::gtk {
 
@@ -17,7 +18,7 @@ class Surface : public DrawingSurface {
   Surface(const Surface&) = delete;
   Surface& operator=(const Surface&) = delete;
 
-  GtkWidget* Layout() const { return layout_; }
+  GtkWidget* Layout() const { return layout_.get(); }
   WinControl& Owner() const { return control_; }
   void QueueRepaint(const Rect& r) override;
   // GTK paints only in its frame cycle.
@@ -35,7 +36,7 @@ class Surface : public DrawingSurface {
   bool OwnWindow(GdkWindow* window) const;
 
   WinControl& control_;
-  GtkWidget* layout_;
+  OwnedWidget layout_;
 };
 
 // Peers whose widget can take the keyboard focus.

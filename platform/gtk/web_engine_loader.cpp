@@ -8,6 +8,7 @@
 #include <thread>
 #include <vector>
 
+#include "platform/gtk/owners.h"
 #include "platform/gtk/pictures.h"
 
 namespace quorvel::tk::gtk {
@@ -63,25 +64,23 @@ const engine::Module* OpenModule() {
   for (const std::string& path : ModuleCandidates()) {
     if (!g_file_test(path.c_str(), G_FILE_TEST_EXISTS)) continue;
     // Local binding: the module's own copies of shared helpers stay its own.
-    GModule* module = g_module_open(path.c_str(), G_MODULE_BIND_LOCAL);
+    Owned<GModule, g_module_close> module(g_module_open(path.c_str(), G_MODULE_BIND_LOCAL));
     if (module == nullptr) {
       why = g_module_error();
       continue;
     }
     gpointer symbol = nullptr;
-    if (!g_module_symbol(module, engine::kEntryName, &symbol) || symbol == nullptr) {
+    if (!g_module_symbol(module.get(), engine::kEntryName, &symbol) || symbol == nullptr) {
       why = path + ": no entry point";
-      g_module_close(module);
       continue;
     }
     const engine::Module* entry = reinterpret_cast<engine::EntryFunction>(symbol)();
     if (entry == nullptr || entry->abi != engine::kModuleAbi) {
       why = path + ": built for another version of the launcher";
-      g_module_close(module);
       continue;
     }
-    // WebKit cannot be unloaded.
-    g_module_make_resident(module);
+    // WebKit cannot be unloaded: the module stays open for good.
+    g_module_make_resident(module.release());
     return entry;
   }
   std::fprintf(stderr, "quorvel: the web engine module %s cannot be opened: %s\n", QUORVEL_ENGINE_MODULE_NAME,

@@ -75,11 +75,10 @@ web::NavigationFailure NavigationFailureOf(engine::LoadFailure failure) {
 }  // namespace
 
 GtkWebViewPeer::GtkWebViewPeer(web::WebBrowser& browser)
-    : browser_(browser), host_(gtk_layout_new(nullptr, nullptr)), policy_(browser) {
-  g_object_ref_sink(host_);
-  TagWidget(host_, browser.Handle());
-  g_signal_connect(host_, "draw", G_CALLBACK(OnHostDraw), this);
-  PlaceOnParent(browser, host_);
+    : browser_(browser), host_(OwnWidget(gtk_layout_new(nullptr, nullptr))), policy_(browser) {
+  TagWidget(host_.get(), browser.Handle());
+  g_signal_connect(host_.get(), "draw", G_CALLBACK(OnHostDraw), this);
+  PlaceOnParent(browser, host_.get());
   WaitForEngine(*this);
 }
 
@@ -87,10 +86,8 @@ GtkWebViewPeer::~GtkWebViewPeer() {
   alive_.End();
   policy_.Detach();
   StopWaitingForEngine(*this);
-  g_signal_handlers_disconnect_by_data(host_, this);
-  view_.reset();
-  gtk_widget_destroy(host_);
-  g_object_unref(host_);
+  g_signal_handlers_disconnect_by_data(host_.get(), this);
+  view_.reset();  // before its host
 }
 
 gboolean GtkWebViewPeer::OnHostDraw(GtkWidget*, cairo_t* cr, gpointer self) {
@@ -109,7 +106,7 @@ void GtkWebViewPeer::EngineReady(const engine::Module* module) {
   view_.reset(module->new_view(*this));
   GtkWidget* widget = view_->Widget();
   TagWidget(widget, browser_.PageHandle());
-  gtk_layout_put(GTK_LAYOUT(host_), widget, 0, 0);
+  gtk_layout_put(GTK_LAYOUT(host_.get()), widget, 0, 0);
   gtk_widget_show(widget);
   FitView();
   policy_.Attach(*this);
@@ -123,10 +120,10 @@ void GtkWebViewPeer::FitView() {
 void GtkWebViewPeer::Changed(Change change) {
   switch (change) {
     case Change::Bounds:
-      FollowBounds(browser_, host_);
+      FollowBounds(browser_, host_.get());
       FitView();
       break;
-    case Change::Visible: gtk_widget_set_visible(host_, browser_.Visible()); break;
+    case Change::Visible: gtk_widget_set_visible(host_.get(), browser_.Visible()); break;
     default: break;
   }
 }
@@ -147,7 +144,7 @@ std::shared_ptr<web::InPlaceActiveObject> GtkWebViewPeer::GetApplication() {
 std::u16string GtkWebViewPeer::LocationURL() { return policy_.LocationURL(); }
 bool GtkWebViewPeer::Busy() { return policy_.Busy(); }
 
-GtkWidget* GtkWebViewPeer::FocusTarget() { return view_ ? view_->Widget() : host_; }
+GtkWidget* GtkWebViewPeer::FocusTarget() { return view_ ? view_->Widget() : host_.get(); }
 
 GtkWidget* GtkWebViewPeer::EngineWidget() const { return view_ ? view_->Widget() : nullptr; }
 

@@ -14,6 +14,7 @@
 
 #include <gtk/gtk.h>
 
+#include "platform/gtk/owners.h"
 #include "platform/gtk/surface.h"
 #include "platform/gtk/web_engine_loader.h"
 #include "platform/gtk/web_engine_module.h"
@@ -45,7 +46,7 @@ class GtkWebViewPeer : public web::WebViewPeer,
   // The engine's view widget (a WebKitWebView), null until the engine is open.
   GtkWidget* EngineWidget() const;
   // The host container the engine's view is placed in.
-  GtkWidget* Host() const { return host_; }
+  GtkWidget* Host() const { return host_.get(); }
   // Runs `script` in the page's main world; its result is not looked at.
   void RunScript(const std::string& script);
   std::u16string Title() const;
@@ -55,7 +56,7 @@ class GtkWebViewPeer : public web::WebViewPeer,
 
  private:
   void EngineReady(const engine::Module* module) override;
-  bool AwaitingFrame() const override { return gtk_widget_get_mapped(host_) && !drawn_; }
+  bool AwaitingFrame() const override { return gtk_widget_get_mapped(host_.get()) && !drawn_; }
   // --- engine::ViewHost ---
   bool AllowNavigation(const std::string& url) override;
   void NewWindow(const std::string& url) override;
@@ -77,7 +78,7 @@ class GtkWebViewPeer : public web::WebViewPeer,
   static gboolean OnHostDraw(GtkWidget*, cairo_t* cr, gpointer self);
 
   web::WebBrowser& browser_;
-  GtkWidget* host_;
+  OwnedWidget host_;
   std::unique_ptr<engine::View> view_;
   web::NavigationPolicy policy_;
   bool drawn_ = false;  // the host has painted at least once

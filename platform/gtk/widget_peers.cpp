@@ -8,23 +8,16 @@ namespace quorvel::tk::gtk {
 
 namespace {
 constexpr const char* kCompactClass = "quorvel-compact";
-
-void DestroyChild(GtkWidget* widget, gpointer self) {
-  g_signal_handlers_disconnect_by_data(widget, self);
-  gtk_widget_destroy(widget);
-  g_object_unref(widget);
-}
 }  // namespace
 
 void InstallCompactWidgetStyle() {
-  GtkCssProvider* css = gtk_css_provider_new();
+  g_autoptr(GtkCssProvider) css = gtk_css_provider_new();
   gtk_css_provider_load_from_data(css,
                                   ".quorvel-compact { min-height: 0; min-width: 0; padding: 0 2px; }"
                                   "entry.quorvel-compact { border-radius: 0; }",
                                   -1, nullptr);
   gtk_style_context_add_provider_for_screen(gdk_screen_get_default(), GTK_STYLE_PROVIDER(css),
                                             GTK_STYLE_PROVIDER_PRIORITY_APPLICATION);
-  g_object_unref(css);
 }
 
 // ---- Panel ---------------------------------------------------------------------
@@ -37,26 +30,25 @@ GtkPanelPeer::~GtkPanelPeer() = default;
 
 // ---- Edit ------------------------------------------------------------------------
 
-GtkEditPeer::GtkEditPeer(Edit& edit) : edit_(edit), entry_(gtk_entry_new()) {
-  g_object_ref_sink(entry_);
-  TagWidget(entry_, edit.Handle());
-  gtk_style_context_add_class(gtk_widget_get_style_context(entry_), kCompactClass);
-  gtk_entry_set_width_chars(GTK_ENTRY(entry_), 0);
-  gtk_entry_set_text(GTK_ENTRY(entry_), ToUtf8(edit.Text()).c_str());
-  g_signal_connect(entry_, "changed", G_CALLBACK(OnChanged), this);
-  PlaceOnParent(edit, entry_);
+GtkEditPeer::GtkEditPeer(Edit& edit) : edit_(edit), entry_(OwnWidget(gtk_entry_new())) {
+  TagWidget(entry_.get(), edit.Handle());
+  gtk_style_context_add_class(gtk_widget_get_style_context(entry_.get()), kCompactClass);
+  gtk_entry_set_width_chars(GTK_ENTRY(entry_.get()), 0);
+  gtk_entry_set_text(GTK_ENTRY(entry_.get()), ToUtf8(edit.Text()).c_str());
+  g_signal_connect(entry_.get(), "changed", G_CALLBACK(OnChanged), this);
+  PlaceOnParent(edit, entry_.get());
 }
 
-GtkEditPeer::~GtkEditPeer() { DestroyChild(entry_, this); }
+GtkEditPeer::~GtkEditPeer() { g_signal_handlers_disconnect_by_data(entry_.get(), this); }
 
 void GtkEditPeer::Changed(Change change) {
   switch (change) {
-    case Change::Bounds: FollowBounds(edit_, entry_); break;
-    case Change::Visible: gtk_widget_set_visible(entry_, edit_.Visible()); break;
+    case Change::Bounds: FollowBounds(edit_, entry_.get()); break;
+    case Change::Visible: gtk_widget_set_visible(entry_.get(), edit_.Visible()); break;
     case Change::Text:
       if (!following_platform_) {
         following_platform_ = true;
-        gtk_entry_set_text(GTK_ENTRY(entry_), ToUtf8(edit_.Text()).c_str());
+        gtk_entry_set_text(GTK_ENTRY(entry_.get()), ToUtf8(edit_.Text()).c_str());
         following_platform_ = false;
       }
       break;
@@ -69,28 +61,27 @@ void GtkEditPeer::OnChanged(GtkEditable*, gpointer self) {
   if (peer->following_platform_) return;
   // What the user typed becomes the model's text.
   peer->following_platform_ = true;
-  peer->edit_.SetText(FromUtf8(gtk_entry_get_text(GTK_ENTRY(peer->entry_))));
+  peer->edit_.SetText(FromUtf8(gtk_entry_get_text(GTK_ENTRY(peer->entry_.get()))));
   peer->following_platform_ = false;
 }
 
 // ---- Button ----------------------------------------------------------------------
 
-GtkButtonPeer::GtkButtonPeer(Button& button) : model_(button), button_(gtk_button_new_with_label("")) {
-  g_object_ref_sink(button_);
-  TagWidget(button_, button.Handle());
-  gtk_style_context_add_class(gtk_widget_get_style_context(button_), kCompactClass);
-  gtk_button_set_label(GTK_BUTTON(button_), ToUtf8(button.Caption()).c_str());
-  g_signal_connect(button_, "clicked", G_CALLBACK(OnClicked), this);
-  PlaceOnParent(button, button_);
+GtkButtonPeer::GtkButtonPeer(Button& button) : model_(button), button_(OwnWidget(gtk_button_new_with_label(""))) {
+  TagWidget(button_.get(), button.Handle());
+  gtk_style_context_add_class(gtk_widget_get_style_context(button_.get()), kCompactClass);
+  gtk_button_set_label(GTK_BUTTON(button_.get()), ToUtf8(button.Caption()).c_str());
+  g_signal_connect(button_.get(), "clicked", G_CALLBACK(OnClicked), this);
+  PlaceOnParent(button, button_.get());
 }
 
-GtkButtonPeer::~GtkButtonPeer() { DestroyChild(button_, this); }
+GtkButtonPeer::~GtkButtonPeer() { g_signal_handlers_disconnect_by_data(button_.get(), this); }
 
 void GtkButtonPeer::Changed(Change change) {
   switch (change) {
-    case Change::Bounds: FollowBounds(model_, button_); break;
-    case Change::Visible: gtk_widget_set_visible(button_, model_.Visible()); break;
-    case Change::Text: gtk_button_set_label(GTK_BUTTON(button_), ToUtf8(model_.Caption()).c_str()); break;
+    case Change::Bounds: FollowBounds(model_, button_.get()); break;
+    case Change::Visible: gtk_widget_set_visible(button_.get(), model_.Visible()); break;
+    case Change::Text: gtk_button_set_label(GTK_BUTTON(button_.get()), ToUtf8(model_.Caption()).c_str()); break;
     default: break;
   }
 }

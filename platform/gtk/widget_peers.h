@@ -5,6 +5,7 @@
 
 #include "toolkit/controls.h"
 #include "toolkit/window_peers.h"
+#include "platform/gtk/owners.h"
 #include "platform/gtk/surface.h"
 
 namespace quorvel::tk::gtk {
@@ -29,12 +30,12 @@ class GtkEditPeer : public ControlPeer, public Focusable {
   explicit GtkEditPeer(Edit& edit);
   ~GtkEditPeer() override;
   void Changed(Change change) override;
-  GtkWidget* FocusTarget() override { return entry_; }
+  GtkWidget* FocusTarget() override { return entry_.get(); }
 
  private:
   static void OnChanged(GtkEditable*, gpointer self);
   Edit& edit_;
-  GtkWidget* entry_;
+  OwnedWidget entry_;
   bool following_platform_ = false;
 };
 
@@ -43,12 +44,12 @@ class GtkButtonPeer : public ControlPeer, public Focusable {
   explicit GtkButtonPeer(Button& button);
   ~GtkButtonPeer() override;
   void Changed(Change change) override;
-  GtkWidget* FocusTarget() override { return button_; }
+  GtkWidget* FocusTarget() override { return button_.get(); }
 
  private:
   static void OnClicked(GtkButton*, gpointer self);
   Button& model_;
-  GtkWidget* button_;
+  OwnedWidget button_;
 };
 
 // Lets GTK's entries and buttons shrink to the layer's exact pixel sizes.

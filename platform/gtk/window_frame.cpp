@@ -3,6 +3,8 @@
 #include <gdk/gdkx.h>
 #include <X11/Xlib.h>
 
+#include "platform/gtk/owners.h"
+
 namespace quorvel::tk::gtk {
 
 bool InWindowManagerFrame(GdkWindow* window) {
@@ -16,7 +18,7 @@ bool InWindowManagerFrame(GdkWindow* window) {
   gdk_x11_display_error_trap_push(display);
   const Status asked = XQueryTree(x, GDK_WINDOW_XID(window), &root, &parent, &children, &count);
   gdk_x11_display_error_trap_pop_ignored(display);
-  if (children != nullptr) XFree(children);
+  const Owned<Window, XFree> owned_children(children);
   return asked != 0 && parent != 0 && parent != root;
 }
 

@@ -4,11 +4,12 @@
 #include <cairo.h>
 
 #include "toolkit/types.h"
+#include "platform/gtk/owners.h"
 
 namespace quorvel::tk::gtk {
 
 // The region of `rendered` (an opaque ARGB32 image of the window) whose
-// pixels are not `key`. The caller destroys it.
-cairo_region_t* KeyedShape(cairo_surface_t* rendered, Color key);
+// pixels are not `key`.
+CairoRegion KeyedShape(cairo_surface_t* rendered, Color key);
 
 }  // namespace quorvel::tk::gtk

@@ -24,40 +24,35 @@ constexpr double kDesignedDescent = 0.21;
 double EmPixels(const Font& font) { return font.height < 0 ? -font.height : std::max(1.0, font.height * 0.8); }
 }  // namespace
 
-PangoFontDescription* FontDescription(const Font& font) {
-  PangoFontDescription* desc = pango_font_description_new();
+OwnedFontDescription FontDescription(const Font& font) {
+  OwnedFontDescription desc(pango_font_description_new());
   // The face asked for first, then what stands in for it here: Liberation Sans
   // is nearest to Tahoma's narrow widths (DejaVu Sans runs wider).
   const std::string family = ToUtf8(font.name) + ",Tahoma,Liberation Sans,DejaVu Sans,Noto Sans CJK SC,sans-serif";
-  pango_font_description_set_family(desc, family.c_str());
+  pango_font_description_set_family(desc.get(), family.c_str());
   // A negative height is the character (em) height in pixels; a positive
   // one the cell height, of which the em is about four fifths.
-  pango_font_description_set_absolute_size(desc, EmPixels(font) * PANGO_SCALE);
-  pango_font_description_set_weight(desc, font.bold ? PANGO_WEIGHT_BOLD : PANGO_WEIGHT_NORMAL);
+  pango_font_description_set_absolute_size(desc.get(), EmPixels(font) * PANGO_SCALE);
+  pango_font_description_set_weight(desc.get(), font.bold ? PANGO_WEIGHT_BOLD : PANGO_WEIGHT_NORMAL);
   return desc;
 }
 
 GtkLabelPeer::GtkLabelPeer(Label& label) : LabelPeer(label) {
-  PangoContext* context = pango_font_map_create_context(pango_cairo_font_map_get_default());
-  layout_ = pango_layout_new(context);
-  g_object_unref(context);
+  const GObjectRef<PangoContext> context(pango_font_map_create_context(pango_cairo_font_map_get_default()));
+  layout_.reset(pango_layout_new(context.get()));
   FollowText();
 }
 
-GtkLabelPeer::~GtkLabelPeer() { g_object_unref(layout_); }
-
 void GtkLabelPeer::LayOutText() {
-  PangoFontDescription* desc = FontDescription(label_.GetFont());
-  pango_layout_set_font_description(layout_, desc);
-  pango_font_description_free(desc);
+  pango_layout_set_font_description(layout_.get(), FontDescription(label_.GetFont()).get());
   const std::string text = ToUtf8(label_.Caption());
-  pango_layout_set_text(layout_, text.c_str(), static_cast<int>(text.size()));
+  pango_layout_set_text(layout_.get(), text.c_str(), static_cast<int>(text.size()));
 }
 
 // The text's width, and the designed cell height.
 std::optional<Size> GtkLabelPeer::TextSize() {
   PangoRectangle logical;
-  pango_layout_get_pixel_extents(layout_, nullptr, &logical);
+  pango_layout_get_pixel_extents(layout_.get(), nullptr, &logical);
   return Size{logical.width, static_cast<int>(std::lround(EmPixels(label_.GetFont()) * (1 + kDesignedDescent)))};
 }
 
@@ -65,9 +60,9 @@ void GtkLabelPeer::PaintText(PaintCanvas& canvas) {
   // Painted only by this platform's own canvas.
   cairo_t* cr = static_cast<CairoCanvas&>(canvas).Context();
   SetSourceColor(cr, label_.GetFont().color);
-  const double baseline = static_cast<double>(pango_layout_get_baseline(layout_)) / PANGO_SCALE;
+  const double baseline = static_cast<double>(pango_layout_get_baseline(layout_.get())) / PANGO_SCALE;
   cairo_move_to(cr, 0, std::round(EmPixels(label_.GetFont()) - baseline));
-  pango_cairo_show_layout(cr, layout_);
+  pango_cairo_show_layout(cr, layout_.get());
 }
 
 }  // namespace quorvel::tk::gtk

@@ -11,6 +11,7 @@
 
 #include "common/ansi_text.h"
 #include "platform/gtk/form_peer.h"
+#include "platform/gtk/owners.h"
 #include "platform/gtk/web_view_peer.h"
 #include "platform/gtk/widget_handles.h"
 #include "tests/contract/contract_test.h"
@@ -45,17 +46,17 @@ bool HasNetWmState(GtkWindow* window, const char* state) {
   Atom type;
   int format;
   unsigned long count = 0, after = 0;
-  unsigned char* data = nullptr;
-  bool found = false;
-  if (XGetWindowProperty(XDisplay(), gdk_x11_window_get_xid(gw), XInternAtom(XDisplay(), "_NET_WM_STATE", False), 0, 64,
-                         False, XA_ATOM, &type, &format, &count, &after, &data) == Success &&
-      data != nullptr) {
-    const Atom wanted = XInternAtom(XDisplay(), state, False);
-    const auto* atoms = reinterpret_cast<const Atom*>(data);
-    for (unsigned long i = 0; i < count; ++i) found = found || atoms[i] == wanted;
-  }
-  if (data != nullptr) XFree(data);
-  return found;
+  unsigned char* raw = nullptr;
+  const bool read =
+      XGetWindowProperty(XDisplay(), gdk_x11_window_get_xid(gw), XInternAtom(XDisplay(), "_NET_WM_STATE", False), 0, 64,
+                         False, XA_ATOM, &type, &format, &count, &after, &raw) == Success;
+  const gtk::Owned<unsigned char, XFree> data(raw);
+  if (!read || data == nullptr) return false;
+  const Atom wanted = XInternAtom(XDisplay(), state, False);
+  const auto* atoms = reinterpret_cast<const Atom*>(data.get());
+  for (unsigned long i = 0; i < count; ++i)
+    if (atoms[i] == wanted) return true;
+  return false;
 }
 
 // The size limits in the window's WM_NORMAL_HINTS, as the layer counts

@@ -8,447 +8,43 @@ site, a real notification daemon, a tray host and a window manager.
 Each test class is one run of the launcher, its steps in order; a step that
 fails skips the rest of its run. Screenshots go to DIR/shots (printed on
 failure); with QUORVEL_E2E_SHOTS=<dir> they are copied there after every run.
+
+The runs' harness is harness.py, the private desktop's services desktop.py,
+the screen and page probes probes.py; what every test script shares is in
+tools/testsupport.
 """
 
 import argparse
-import http.server
 import os
 import shutil
 import signal
 import socket
 import subprocess
 import sys
-import threading
 import time
 import unittest
-from urllib.parse import parse_qs, urlparse
 
 sys.dont_write_bytecode = True  # no cache files in the source tree
-sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
+sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "..", "tools"))
 import desktop  # noqa: E402
-from desktop import (Geometry, Helper, Home, Screenshot, bounding_shape, click, geometry, listening_ports,  # noqa: E402
-                     send_command, top_level_windows, wait_for, window_name, xdotool)
-
-SCREEN = (1600, 1000)
-ENTRY_SIZE = (1280, 768)
-RESOURCE = "http://127.0.0.1:18480"
-PLATFORM = "http://127.0.0.1:18481"
-LINK_PAGE = RESOURCE + "/publish/hot_update/url_redirect/jump2.html?type=%d&ver="
-# The game window's normal geometry (width, height, left, top) on the work
-# areas these runs meet: nine tenths of the work area in single precision,
-# which is a little below 0.9 (1600 gives 1439, not 1440), centred with the
-# halves truncated.
-NORMAL_GEOMETRY = {(1600, 1000): (1439, 899, 80, 50), (1600, 968): (1439, 871, 80, 48)}
-
-HIDE_TITLE = "游戏已经最小化"
-HIDE_TEXT = "恢复请双击右下角游戏图标。"
-HIDE_TEXT_KEY = "恢复请按F9键。"
-
-ARGS = None
-SITE = None
-NOTES = None
-SHOTS = []
-
-
-# Points of the entry window, relative to its top-left corner (the forms'
-# layout): centres of the skin buttons and of cards of the server-list page,
-# whose view starts at 434, 280.
-ENTRY_LINK_BUTTONS = {1: (575, 247), 2: (713, 247), 3: (856, 249), 4: (1004, 247)}
-ENTRY_CLOSE = (1163, 181)
-ENTRY_CLEAR_CACHE = (972 + 45, 674 + 14)
-ENTRY_ARTWORK = (150, 330)
-VIEW_ORIGIN = (434, 280)
-CARD_S1 = (VIEW_ORIGIN[0] + 346, VIEW_ORIGIN[1] + 118)   # client://loadgame| link
-CARD_S4 = (VIEW_ORIGIN[0] + 578, VIEW_ORIGIN[1] + 202)   # client://loadgame| link with windowsize=max
-
-
-class FrameRecorder:
-    """Samples screen regions as fast as the X server answers, on a thread,
-    and keeps every sample in which a region held a colour that is neither
-    the artwork's nor a page's: the panels' design-time maroon and purple,
-    or white (an unpainted web view, a window's default background) over
-    more than a few grid points."""
-
-    MAROON, PURPLE = (0x80, 0x00, 0x00), (0x80, 0x00, 0x80)
-    GRID = 24  # points along each side of a region
-
-    def __init__(self):
-        import ctypes
-        self.x11 = ctypes.CDLL("libX11.so.6")
-        self.x11.XOpenDisplay.restype = ctypes.c_void_p
-        self.x11.XOpenDisplay.argtypes = [ctypes.c_char_p]
-        self.x11.XDefaultRootWindow.restype = ctypes.c_ulong
-        self.x11.XDefaultRootWindow.argtypes = [ctypes.c_void_p]
-        self.x11.XGetImage.restype = ctypes.c_void_p
-        self.x11.XGetImage.argtypes = [ctypes.c_void_p, ctypes.c_ulong, ctypes.c_int, ctypes.c_int, ctypes.c_uint,
-                                       ctypes.c_uint, ctypes.c_ulong, ctypes.c_int]
-        self.x11.XGetPixel.restype = ctypes.c_ulong
-        self.x11.XGetPixel.argtypes = [ctypes.c_void_p, ctypes.c_int, ctypes.c_int]
-        self.x11.XDestroyImage.argtypes = [ctypes.c_void_p]
-        self.x11.XCloseDisplay.argtypes = [ctypes.c_void_p]
-        self.regions = []  # (label, x, y, width, height), changed only between recordings
-        self.faults = []   # (seconds since start, label, what)
-        self.samples = 0
-        self._stop = threading.Event()
-        self._thread = None
-
-    @classmethod
-    def foreign(cls, colours):
-        """What in these sampled colours belongs to neither artwork nor page."""
-        found = []
-        for name, key in (("maroon", cls.MAROON), ("purple", cls.PURPLE)):
-            n = sum(1 for c in colours if all(abs(a - b) <= 8 for a, b in zip(c, key)))
-            if n:
-                found.append("%s at %d points" % (name, n))
-        white = sum(1 for c in colours if min(c) >= 235)
-        if white > len(colours) // 50:
-            found.append("white at %d of %d points" % (white, len(colours)))
-        return found
-
-    def start(self, regions):
-        self.regions = list(regions)
-        self.faults, self.samples = [], 0
-        self._stop.clear()
-        self._thread = threading.Thread(target=self._run, daemon=True)
-        self._thread.start()
-
-    def stop(self):
-        self._stop.set()
-        self._thread.join(10)
-        return self.faults
-
-    def _run(self):
-        display = self.x11.XOpenDisplay(None)
-        root = self.x11.XDefaultRootWindow(display)
-        start = time.monotonic()
-        try:
-            while not self._stop.is_set():
-                for label, x, y, width, height in self.regions:
-                    image = self.x11.XGetImage(display, root, x, y, width, height, 0xFFFFFFFF, 2)  # ZPixmap
-                    if not image:
-                        continue
-                    colours = []
-                    for i in range(self.GRID):
-                        for j in range(self.GRID):
-                            p = self.x11.XGetPixel(image, (2 * i + 1) * width // (2 * self.GRID),
-                                                   (2 * j + 1) * height // (2 * self.GRID))
-                            colours.append(((p >> 16) & 255, (p >> 8) & 255, p & 255))
-                    self.x11.XDestroyImage(image)
-                    for what in self.foreign(colours):
-                        self.faults.append((round(time.monotonic() - start, 3), label, what))
-                self.samples += 1
-        finally:
-            self.x11.XCloseDisplay(display)
-
-
-def game_button(game, which):
-    """A title-bar button's centre in screen coordinates (right-aligned button area)."""
-    area_left = game.x + game.width - 424
-    offsets = {"quit": (380 + 16, 2 + 2 + 13), "maximise": (347 + 16, 2 + 2 + 13), "back": (70 + 28, 2 + 22 + 10),
-               "hide": (213 + 38, 2 + 22 + 10)}
-    dx, dy = offsets[which]
-    return area_left + dx, game.y + dy
-
-
-class ProbeSite:
-    """A page of the test's own for the entry view: reports what reaches it."""
-
-    PAGE = b"""<!DOCTYPE html><html><head><meta charset="utf-8"><title>probe</title>
-<style>html,body{margin:0;height:100%;background:#203040}</style></head><body>
-<script>
-function report(q) { new Image().src = "/report?" + q + "&t=" + Date.now() + Math.random(); }
-document.addEventListener("keydown", function (e) {
-  report("ev=keydown&key=" + encodeURIComponent(e.key) + "&ctrl=" + (e.ctrlKey ? 1 : 0)); });
-document.addEventListener("contextmenu", function (e) { report("ev=contextmenu"); });
-document.addEventListener("mousedown", function (e) { report("ev=mousedown&button=" + e.button); });
-report("ev=load");
-</script></body></html>"""
-
-    def __init__(self):
-        self.reports = []
-        probe = self
-
-        class Handler(http.server.BaseHTTPRequestHandler):
-            def do_GET(self):
-                url = urlparse(self.path)
-                if url.path == "/report":
-                    probe.reports.append({k: v[0] for k, v in parse_qs(url.query).items()})
-                    body, kind = b"", "image/gif"
-                else:
-                    body, kind = probe.PAGE, "text/html; charset=utf-8"
-                self.send_response(200)
-                self.send_header("Content-Type", kind)
-                self.send_header("Content-Length", str(len(body)))
-                self.send_header("Cache-Control", "no-store")
-                self.end_headers()
-                self.wfile.write(body)
-
-            def log_message(self, *args):
-                pass
-
-        self.server = http.server.ThreadingHTTPServer(("127.0.0.1", 0), Handler)
-        self.url = "http://127.0.0.1:%d/probe.html" % self.server.server_address[1]
-        self.thread = threading.Thread(target=self.server.serve_forever, daemon=True)
-        self.thread.start()
-
-    def events(self, ev):
-        return [r for r in self.reports if r.get("ev") == ev]
-
-    def end(self):
-        self.server.shutdown()
-        self.server.server_close()
+from harness import (CARD_S1, CARD_S4, ENTRY_ARTWORK, ENTRY_CLEAR_CACHE, ENTRY_CLOSE, ENTRY_LINK_BUTTONS,  # noqa: E402
+                     ENTRY_SIZE, HIDE_TEXT, HIDE_TEXT_KEY, HIDE_TITLE, LINK_PAGE, NORMAL_GEOMETRY, PLATFORM, SCREEN,
+                     VIEW_ORIGIN, LauncherRun, Session, game_button)
+from probes import FrameRecorder, ProbeSite  # noqa: E402
+from testsupport import display  # noqa: E402
+from testsupport.processes import listening_ports, run  # noqa: E402
+from testsupport.waiting import Timeout, wait_for  # noqa: E402
+from testsupport.xwindows import (Geometry, Screenshot, bounding_shape, brightness, click, geometry,  # noqa: E402
+                                  move_pointer, top_level_windows, window_name, xdotool)
+from desktop import send_command  # noqa: E402
 
 
 def setUpModule():
-    global SITE, NOTES
-    os.makedirs(ARGS.output, exist_ok=True)
-    SITE = desktop.DemoSite(ARGS.repo, ARGS.output)
-    try:
-        NOTES = desktop.Notifications(ARGS.output)
-    except BaseException:
-        SITE.end()
-        raise
+    LauncherRun.session.start()
 
 
 def tearDownModule():
-    if NOTES is not None:
-        NOTES.end()
-    if SITE is not None:
-        SITE.end()
-
-
-class LauncherRun(unittest.TestCase):
-    """One run of the launcher in a fresh home; the test methods are its steps."""
-
-    tray = False
-    window_manager = False
-    browser = True
-
-    @classmethod
-    def setUpClass(cls):
-        cls.name = cls.__name__
-        cls.work = os.path.join(ARGS.output, cls.name)
-        cls.helpers = []
-        cls.broken = False
-        cls.launcher = None
-        cls.home = Home(os.path.join(cls.work, "home"), browser=cls.browser)
-        try:
-            if cls.window_manager:
-                cls.helpers.append(desktop.WindowManager(cls.work))
-            if cls.tray:
-                cls.helpers.append(desktop.TrayHost(cls.work))
-            NOTES.close_all()
-            cls.site_log_at_start = len(SITE.requests())
-            cls.launcher = Helper("quorvel", [ARGS.quorvel], cls.work, env=cls.home.env())
-            cls.entry = wait_for("the entry window", cls.find_entry_window, timeout=15)
-        except BaseException:
-            cls.tearDownClass()
-            raise
-
-    @classmethod
-    def tearDownClass(cls):
-        if cls.launcher is not None:
-            cls.launcher.end()
-        for helper in reversed(cls.helpers):
-            helper.end()
-        # The launcher takes its web engine's processes with it.
-        leftovers = []
-        try:
-            wait_for("the launcher's processes to end", lambda: not processes_with_home(cls.home.root), timeout=8)
-        except desktop.Timeout:
-            leftovers = processes_with_home(cls.home.root)
-        if leftovers:
-            raise AssertionError("processes left behind by the launcher: %s" % leftovers)
-
-    @classmethod
-    def find_entry_window(cls):
-        for w in top_level_windows(cls.launcher.proc.pid):
-            g = geometry(w)
-            if g and g.viewable and (g.width, g.height) == ENTRY_SIZE:
-                return w
-        return None
-
-    # ------------------------------------------------------------ step order
-
-    def setUp(self):
-        if type(self).broken:
-            self.skipTest("an earlier step of this run failed")
-        if not self.launcher.alive():
-            type(self).broken = True
-            self.fail("the launcher is not running (exit code %s):\n%s"
-                      % (self.launcher.proc.poll(), self.launcher.log()[-3000:]))
-
-    def run(self, result=None):
-        before = (len(result.failures) + len(result.errors)) if result is not None else 0
-        super().run(result)
-        if result is not None and len(result.failures) + len(result.errors) > before:
-            type(self).broken = True
-            if SHOTS:
-                print("\nscreenshots so far:\n  " + "\n  ".join(SHOTS), file=sys.stderr)
-            print("launcher output: %s" % self.launcher.log_path, file=sys.stderr)
-
-    # ------------------------------------------------------------ helpers
-
-    def shot(self, label):
-        path = os.path.join(ARGS.output, "shots", "%s-%s.png" % (self.name, label))
-        os.makedirs(os.path.dirname(path), exist_ok=True)
-        SHOTS.append(path)
-        return Screenshot(path)
-
-    def wait_painted(self, what, x, y, width, height):
-        """Waits until a region of the screen shows a page painted: more colours
-        than a flat blank or loading page has. Returns that screenshot."""
-        def painted():
-            shot = Screenshot(os.path.join(self.work, "painted.png"))
-            return shot if len(set(shot.region_colours(x, y, width, height))) > 10 else None
-        return wait_for(what, painted, timeout=15)
-
-    def wait_server_list_painted(self):
-        g = self.entry_geometry()
-        self.wait_painted("the server list painted", g.x + CARD_S1[0] - 90, g.y + CARD_S1[1] - 30, 180, 60)
-
-    def wait_game_page_painted(self):
-        g = geometry(self.game)
-        self.wait_painted("the game page painted", g.x + g.width // 2 - 200, g.y + g.height // 2 - 100, 400, 200)
-
-    def entry_geometry(self):
-        return geometry(self.entry)
-
-    def at_entry(self, point):
-        g = self.entry_geometry()
-        return g.x + point[0], g.y + point[1]
-
-    def wait_entry_hidden(self):
-        wait_for("the entry window to hide", lambda: not geometry(self.entry).viewable, timeout=10)
-
-    def game_window(self, timeout=15):
-        """The game window once it is mapped: the launcher's other viewable window."""
-        def find():
-            for w in top_level_windows(self.launcher.proc.pid):
-                if w == self.entry or window_name(w) != "Quorvel":
-                    continue
-                g = geometry(w)
-                if g and g.viewable and g.width > 100:
-                    return w
-            return None
-        return wait_for("the game window", find, timeout)
-
-    def work_area(self):
-        text = desktop.run(["xprop", "-root", "_NET_WORKAREA"], check=False)
-        if "=" in text:
-            x, y, w, h = [int(v) for v in text.split("=")[1].split(",")[:4]]
-            return w, h
-        return SCREEN
-
-    def assert_game_window_at(self, window, maximised):
-        work = self.work_area()
-        if maximised:
-            expected = (work[0], work[1], 0, 0)
-        else:
-            self.assertIn(work, NORMAL_GEOMETRY, "no normal geometry written down for this work area")
-            expected = NORMAL_GEOMETRY[work]
-
-        def placed():
-            g = geometry(window)
-            return g if g.viewable and (g.width, g.height, g.x, g.y) == expected else None
-        try:
-            wait_for("the game window at %dx%d+%d+%d" % expected, placed, timeout=10)
-        except desktop.Timeout:
-            self.fail("game window is %r, expected %dx%d+%d+%d" % ((geometry(window),) + expected))
-
-    def wait_game_page(self, page):
-        return wait_for("the game page %s to be requested" % page,
-                        lambda: ("GET /%s" % page) in SITE.requests()[self.site_log_at_start:], timeout=15)
-
-    def server_list_requests(self):
-        return SITE.requests()[self.site_log_at_start:].count("GET /publish/hot_update/url_redirect/jump2.html"
-                                                              "?type=0&ver=")
-
-    def command_port(self, what):
-        ports = wait_for("a %s command port" % what, lambda: listening_ports(self.launcher.proc.pid), timeout=10)
-        self.assertEqual(len(ports), 1, "listening ports: %s" % ports)
-        return ports.pop()
-
-    def focus(self, window):
-        xdotool("windowfocus", "--sync", window)
-
-    def launch_by_jumpto(self, page):
-        send_command(self.command_port("entry"), "jumpto#client://loadgame|" + PLATFORM + "/" + page)
-        self.wait_entry_hidden()
-        type(self).game = self.game_window()
-        self.wait_game_page(page)
-
-    def wm_state(self, window):
-        return desktop.run(["xprop", "-id", str(window), "WM_STATE", "_NET_WM_STATE"], check=False)
-
-    def launcher_tray_icon(self):
-        """The launcher's plug window inside the tray host."""
-        for w in desktop.run(["xdotool", "search", "--onlyvisible", "--classname", "quorvel"],
-                             check=False).split():
-            g = geometry(w)
-            if g and g.width <= 64 and g.height <= 64:
-                return w
-        return None
-
-    def wait_hidden(self, what):
-        """Waits until the game window is out of sight (unmapped, not minimised)."""
-        wait_for(what, lambda: not geometry(self.game).viewable and "Iconic" not in self.wm_state(self.game),
-                 timeout=10)
-
-    def put_away_and_back_by_f9(self, hide, balloon, label):
-        """Puts the game away (`hide`: "key" for F9 in the game, else the hide
-        button), checks the balloon, then presses F9 with no launcher window
-        focused: the key held for the whole desktop brings the game back."""
-        since = len(NOTES.calls())
-        if hide == "key":
-            self.focus(self.game)
-            xdotool("key", "F9")
-        else:
-            click(*game_button(geometry(self.game), "hide"))
-        self.wait_hidden("the game hidden by %s" % ("F9" if hide == "key" else "the hide button"))
-        self.wait_notification(HIDE_TITLE, balloon, since)
-        self.shot("%s-hidden" % label)
-        xdotool("key", "F9")
-        wait_for("F9 pressed anywhere to bring the game back", lambda: geometry(self.game).viewable, timeout=10)
-
-    def double_click_title_maximises_and_restores(self, label):
-        """Double clicks on the title: maximised to the work area, then nine
-        tenths of it, centred, and so on."""
-        for maximised in (True, False, True, False):
-            time.sleep(1.0)  # not a triple click with the one before
-            g = geometry(self.game)
-            desktop.move_pointer(g.x + 400, g.y + 20)
-            xdotool("click", "--repeat", "2", "--delay", "80", "1")
-            self.assert_game_window_at(self.game, maximised=maximised)
-            if maximised:
-                self.shot("%s-maximised-by-double-click" % label)
-
-    def wait_notification(self, summary, body, since):
-        try:
-            NOTES.wait_for_call(summary, body, since=since)
-        except desktop.Timeout:
-            self.fail("no notification %r / %r; Notify calls seen: %s" % (summary, body, NOTES.calls()[since:]))
-
-
-def processes_with_home(home):
-    """Ids of the running processes whose environment has HOME=home."""
-    found = []
-    marker = ("HOME=" + home).encode() + b"\0"
-    for pid in os.listdir("/proc"):
-        if not pid.isdigit() or int(pid) == os.getpid():
-            continue
-        try:
-            with open("/proc/%s/environ" % pid, "rb") as f:
-                env = f.read()
-        except OSError:
-            continue
-        if marker in env:
-            try:
-                with open("/proc/%s/comm" % pid) as f:
-                    found.append("%s %s" % (pid, f.read().strip()))
-            except OSError:
-                pass
-    return found
+    LauncherRun.session.end()
 
 
 def socket_inodes(pid):
@@ -552,7 +148,7 @@ class EntryWindowRun(LauncherRun):
         with open(path) as f:
             text = f.read()
         self.assertIn("Type=Application", text)
-        self.assertIn(os.path.realpath(ARGS.quorvel), text, "Exec names the launcher itself")
+        self.assertIn(os.path.realpath(self.session.args.quorvel), text, "Exec names the launcher itself")
         self.assertTrue(os.access(path, os.X_OK), "the launcher file is executable")
 
     def test_03_link_buttons_open_their_pages_in_the_browser(self):
@@ -594,7 +190,7 @@ class EntryWindowRun(LauncherRun):
         try:
             wait_for("the page to see the m key", lambda: [r for r in probe.events("keydown") if r["key"] == "m"],
                      timeout=5)
-        except desktop.Timeout:
+        except Timeout:
             self.fail("the m key did not reach the page; it saw %s" % probe.reports)
         # Keys reach the page in order, and so do presses: a left press after
         # the right ones is their sentinel.
@@ -612,14 +208,14 @@ class EntryWindowRun(LauncherRun):
                  timeout=5)
 
     def viewable_windows(self):
-        out = desktop.run(["xwininfo", "-root", "-children"], check=False)
+        out = run(["xwininfo", "-root", "-children"], check=False)
         return sorted(line.split()[0] for line in out.splitlines() if line.strip().startswith("0x")
                       and (geometry(line.split()[0]) or Geometry(0, 0, 0, 0, False, "")).viewable)
 
     def test_05_dragging_the_artwork_moves_the_window(self):
         before = self.entry_geometry()
         start = self.at_entry(ENTRY_ARTWORK)
-        desktop.move_pointer(*start)
+        move_pointer(*start)
         xdotool("mousedown", 1)
         for step in range(1, 7):
             xdotool("mousemove", "--sync", start[0] - 10 * step, start[1] + 6 * step)
@@ -634,9 +230,9 @@ class EntryWindowRun(LauncherRun):
 
     def test_05b_clearing_the_cache_asks_then_says_it_is_done(self):
         click(*self.at_entry(ENTRY_CLEAR_CACHE))
-        box = wait_for("the question", lambda: desktop.run(
+        box = wait_for("the question", lambda: run(
             ["xdotool", "search", "--onlyvisible", "--name", "^确认$"], check=False).split(), timeout=10)[0]
-        since = len(NOTES.calls())
+        since = len(self.notes.calls())
         self.focus(box)
         xdotool("key", "Return")  # Yes
         self.wait_notification("缓存已清除", "浏览器缓存已清除，登录信息已保留。", since)
@@ -670,11 +266,11 @@ class EntryWindowRun(LauncherRun):
         with socket.create_connection(("127.0.0.1", self.command_port("game")), timeout=5) as page:
             web = [p for p in descendants(self.launcher.proc.pid) if process_name(p) == "WebKitWebProces"]
             self.assertTrue(web, "no web process")
-            reloads = SITE.requests().count("GET /playgame_s2.html?server=2")
+            reloads = self.site_requests().count("GET /playgame_s2.html?server=2")
             for pid in web:
                 os.kill(pid, signal.SIGKILL)
             # The launcher reloads the crashed page in a new web process.
-            wait_for("the game page reloaded", lambda: SITE.requests().count("GET /playgame_s2.html?server=2")
+            wait_for("the game page reloaded", lambda: self.site_requests().count("GET /playgame_s2.html?server=2")
                      > reloads, timeout=15)
             self.assertEqual(holders_of_sockets(self.launcher.proc.pid), [])
             page.sendall("check".encode("utf-16-le"))
@@ -758,36 +354,27 @@ class GameWindowRun(LauncherRun):
     def test_02_f9_hides_to_the_tray_and_f9_anywhere_or_the_tray_icon_restores(self):
         self.put_away_and_back_by_f9("key", HIDE_TEXT, "f9")
         self.assert_game_window_at(self.game, maximised=True)
-        since = len(NOTES.calls())
+        since = len(self.notes.calls())
         click(*game_button(geometry(self.game), "hide"))
         self.wait_hidden("the hide button to hide the game window")
         self.wait_notification(HIDE_TITLE, HIDE_TEXT, since)
         self.shot("hidden-to-tray")
-        icon = wait_for("the tray icon", self.tray_icon, timeout=10)
+        icon = wait_for("the tray icon", self.launcher_tray_icon, timeout=10)
         xdotool("mousemove", "--sync", "--window", icon, 4, 4)
         xdotool("click", 1)
         wait_for("the tray icon to restore the game window", lambda: geometry(self.game).viewable, timeout=10)
         self.assert_game_window_at(self.game, maximised=True)
-
-    def tray_icon(self):
-        """The launcher's plug window inside the tray host."""
-        for w in desktop.run(["xdotool", "search", "--onlyvisible", "--classname", "quorvel"],
-                             check=False).split():
-            g = geometry(w)
-            if g and g.width <= 64 and g.height <= 64:
-                return w
-        return None
 
     def test_03_show_tip_on_the_game_port_raises_a_notification(self):
         port = self.command_port("game")
         # One connection, as a page keeps it: the game server takes one at a
         # time, and a closed one leaves its list only after its disconnect.
         with socket.create_connection(("127.0.0.1", port), timeout=5) as page:
-            since = len(NOTES.calls())
+            since = len(self.notes.calls())
             page.sendall('   showTip#"来自页面 的消息"#"正文 text"#1'.encode("utf-16-le"))
             self.wait_notification("来自页面 的消息", "正文 text", since)
             # The connection stays open for more messages: a second one, unquoted.
-            since = len(NOTES.calls())
+            since = len(self.notes.calls())
             page.sendall("showTip#第二条#内容#0#".encode("utf-16-le"))
             self.wait_notification("第二条", "内容", since)
 
@@ -822,9 +409,9 @@ class QuitRun(LauncherRun):
         self.wait_game_page_painted()
         click(*game_button(geometry(self.game), "quit"))
         try:
-            box = wait_for("the confirmation box", lambda: desktop.run(
+            box = wait_for("the confirmation box", lambda: run(
                 ["xdotool", "search", "--onlyvisible", "--name", "^呜呜呜。。。$"], check=False).split(), timeout=10)[0]
-        except desktop.Timeout:
+        except Timeout:
             self.shot("no-question")
             raise
         self.shot("quit-question")
@@ -833,18 +420,18 @@ class QuitRun(LauncherRun):
         confirmed = time.monotonic()
         try:
             tip = wait_for("the close tip", self.find_tip, timeout=5)
-        except desktop.Timeout:
+        except Timeout:
             self.shot("no-tip")
             self.fail("no close tip; the launcher's windows: %s; %s" % ([
-                (geometry(w), window_name(w), desktop.run(["xprop", "-id", str(w), "WM_STATE", "_NET_WM_STATE",
+                (geometry(w), window_name(w), run(["xprop", "-id", str(w), "WM_STATE", "_NET_WM_STATE",
                                                            "_NET_WM_WINDOW_TYPE"], check=False))
                 for w in top_level_windows(self.launcher.proc.pid)],
-                desktop.run(["xprop", "-root", "_NET_SHOWING_DESKTOP"], check=False)))
+                run(["xprop", "-root", "_NET_SHOWING_DESKTOP"], check=False)))
         g = geometry(tip)
         self.assertEqual((g.width, g.height), (350, 133))
 
         def arrow_drawn(shot):
-            return any(desktop.brightness(c) > 60 for c in shot.region_colours(g.x + 8, g.y + 10, 56, 20, step=2))
+            return any(brightness(c) > 60 for c in shot.region_colours(g.x + 8, g.y + 10, 56, 20, step=2))
         wait_for("the close tip's up-left arrow drawn",
                  lambda: arrow_drawn(Screenshot(os.path.join(self.work, "painted.png"))), timeout=5)
         shot = self.shot("close-tip")
@@ -868,7 +455,7 @@ class QuitRun(LauncherRun):
         self.assertGreater(took, 6.0, "the process ended before the countdown ran")
         # openbox keeps every window hidden in show-desktop mode: the
         # launcher leaves it again as it ends.
-        wait_for("show-desktop mode left", lambda: "= 0" in desktop.run(
+        wait_for("show-desktop mode left", lambda: "= 0" in run(
             ["xprop", "-root", "_NET_SHOWING_DESKTOP"], check=False), timeout=5)
 
     def find_tip(self):
@@ -953,21 +540,21 @@ class WindowModesRun(LauncherRun):
     def test_03_dragging_the_corner_stops_at_the_title_bar(self):
         g = geometry(self.game)
         start = (g.x + g.width - 1, g.y + g.height - 1)
-        desktop.move_pointer(*start)
+        move_pointer(*start)
         xdotool("mousedown", 1)
         # Past the smallest size, in steps a player's hand would make.
         for step in range(1, 21):
-            desktop.move_pointer(max(1, start[0] - 100 * step), max(1, start[1] - 60 * step))
+            move_pointer(max(1, start[0] - 100 * step), max(1, start[1] - 60 * step))
             time.sleep(0.05)
         for wiggle in (2, 1):
-            desktop.move_pointer(wiggle, wiggle)
+            move_pointer(wiggle, wiggle)
             time.sleep(0.2)
         xdotool("mouseup", 1)
         try:
             smallest = wait_for("the game window at its smallest", lambda: (lambda g2: g2 if (g2.width, g2.height) ==
                                                                              (571, 62) else None)(geometry(self.game)),
                                 timeout=10)
-        except desktop.Timeout:
+        except Timeout:
             self.shot("not-smallest")
             self.fail("the game window is %r after the drag (it was %r)" % (geometry(self.game), g))
         self.assertEqual((smallest.x, smallest.y), (g.x, g.y))
@@ -987,7 +574,7 @@ class WindowModesRun(LauncherRun):
         wait_for("the place kept", lambda: "normal %d %d 571 62" % (self.smallest.x, self.smallest.y) in kept_text(),
                  timeout=10)
         self.launcher.end()
-        type(self).launcher = Helper("quorvel-again", [ARGS.quorvel], self.work, env=self.home.env())
+        type(self).launcher = self.start_launcher("quorvel-again")
         type(self).entry = wait_for("the entry window", self.find_entry_window, timeout=15)
         wait_for("the server-list page", lambda: self.server_list_requests() >= 2, timeout=15)
         self.launch_by_jumpto("playgame_s2.html?server=2")
@@ -1008,13 +595,13 @@ class BareDesktopRun(LauncherRun):
     def test_01_a_link_button_without_a_browser_names_its_address(self):
         wait_for("the server-list page", lambda: self.server_list_requests() >= 1, timeout=15)
         click(*self.at_entry(ENTRY_LINK_BUTTONS[2]))
-        box = wait_for("the message box", lambda: desktop.run(
+        box = wait_for("the message box", lambda: run(
             ["xdotool", "search", "--onlyvisible", "--name", "^提示$"], check=False).split(), timeout=10)[0]
         time.sleep(0.5)
         self.shot("no-browser")
         self.focus(box)
         xdotool("key", "Return")
-        wait_for("the message box closed", lambda: not desktop.run(
+        wait_for("the message box closed", lambda: not run(
             ["xdotool", "search", "--onlyvisible", "--name", "^提示$"], check=False).split(), timeout=10)
         self.assertEqual(self.home.opened_urls(), [])
 
@@ -1035,12 +622,12 @@ class BareDesktopRun(LauncherRun):
         tray = desktop.TrayHost(self.work)
         self.helpers.append(tray)
         wait_for("the tray icon", self.launcher_tray_icon, timeout=10)
-        since = len(NOTES.calls())
+        since = len(self.notes.calls())
         self.focus(self.game)
         xdotool("key", "F9")
         self.wait_hidden("the game hidden to the tray")
         self.wait_notification(HIDE_TITLE, HIDE_TEXT, since)
-        since = len(NOTES.calls())
+        since = len(self.notes.calls())
         tray.end()
         self.helpers.remove(tray)
         self.wait_notification(HIDE_TITLE, HIDE_TEXT_KEY, since)
@@ -1055,7 +642,7 @@ class BareDesktopRun(LauncherRun):
         try:
             wait_for("the entry window back where it was", lambda: (lambda g: g.viewable and (g.x, g.y) == (
                 before.x, before.y))(self.entry_geometry()), timeout=10)
-        except desktop.Timeout:
+        except Timeout:
             self.fail("the entry window is %r, it was %r" % (self.entry_geometry(), before))
         self.shot("entry-back")
 
@@ -1101,7 +688,7 @@ class TwoCopiesRun(LauncherRun):
 
     def test_01_the_second_copy_cascades_its_entry_window(self):
         wait_for("the server-list page", lambda: self.server_list_requests() >= 1, timeout=15)
-        type(self).second = Helper("quorvel-2", [ARGS.quorvel], self.work, env=self.home.env())
+        type(self).second = self.start_launcher("quorvel-2")
         second = type(self).second
         entry2 = wait_for("the second copy's entry window",
                           lambda: self.copy_windows(second.proc, size=ENTRY_SIZE), timeout=15)
@@ -1128,7 +715,7 @@ class TwoCopiesRun(LauncherRun):
                                                              (left + 32, top + 32, width, height) else None)(
             geometry(game2)), timeout=10)
         icons = wait_for("both tray icons", lambda: (lambda names: names if len(names) == 2 else None)(sorted(
-            window_name(w) for w in desktop.run(["xdotool", "search", "--onlyvisible", "--classname", "quorvel"],
+            window_name(w) for w in run(["xdotool", "search", "--onlyvisible", "--classname", "quorvel"],
                                                 check=False).split()
             if geometry(w) and geometry(w).width <= 64)), timeout=10)
         self.assertEqual(icons, ["Quorvel", "Quorvel (2)"])
@@ -1143,25 +730,23 @@ class TwoCopiesRun(LauncherRun):
 
 
 def main():
-    global ARGS
     parser = argparse.ArgumentParser()
     parser.add_argument("--quorvel", required=True)
     parser.add_argument("--repo", required=True)
     parser.add_argument("--output", required=True)
     parser.add_argument("--timeout", type=int, default=280)
-    ARGS, rest = parser.parse_known_args()
-    ARGS.quorvel = os.path.abspath(ARGS.quorvel)
-    ARGS.output = os.path.abspath(ARGS.output)
-    if os.environ.get("QUORVEL_E2E_INSIDE") != "1":
-        # Outer process: a display and a session bus of our own, then this
-        # script again inside them.
-        if os.path.exists(ARGS.output):
-            shutil.rmtree(ARGS.output)
-        os.makedirs(ARGS.output)
-        os.environ["QUORVEL_E2E_INSIDE"] = "1"
-        code = desktop.run_on_private_display([sys.executable] + sys.argv, "%dx%dx24" % SCREEN, ARGS.timeout)
+    args, rest = parser.parse_known_args()
+    args.quorvel = os.path.abspath(args.quorvel)
+    args.output = os.path.abspath(args.output)
+    if not display.on_private_display():
+        # A display and a session bus of our own, then this script again
+        # inside them.
+        if os.path.exists(args.output):
+            shutil.rmtree(args.output)
+        os.makedirs(args.output)
+        code = display.rerun_on_private_display("%dx%dx24" % SCREEN, args.timeout)
         keep = os.environ.get("QUORVEL_E2E_SHOTS")
-        shots = os.path.join(ARGS.output, "shots")
+        shots = os.path.join(args.output, "shots")
         if keep and os.path.isdir(shots):
             os.makedirs(keep, exist_ok=True)
             for f in sorted(os.listdir(shots)):
@@ -1170,6 +755,7 @@ def main():
         if code != 0 and os.path.isdir(shots):
             print("screenshots: %s" % shots)
         return code
+    LauncherRun.session = Session(args)
     program = unittest.main(argv=[sys.argv[0]] + rest, exit=False, verbosity=2)
     return 0 if program.result.wasSuccessful() else 1
 

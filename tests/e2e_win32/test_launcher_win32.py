@@ -40,8 +40,13 @@ import unittest
 import urllib.parse
 
 sys.dont_write_bytecode = True  # no cache files in the source tree
-sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "e2e"))
-import desktop  # noqa: E402  (the shared helpers of the Linux end-to-end tests)
+sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "..", "tools"))
+from testsupport import display, wine  # noqa: E402
+from testsupport.demo_site import DemoSite  # noqa: E402
+from testsupport.pages import PageServer  # noqa: E402
+from testsupport.processes import end_process, run  # noqa: E402
+from testsupport.waiting import Timeout, wait_for  # noqa: E402
+from testsupport.xwindows import Screenshot, click, geometry, move_pointer, xdotool  # noqa: E402
 
 ARGS = None
 ENTRY_SIZE = (1280, 768)
@@ -49,38 +54,6 @@ PLATFORM = "http://127.0.0.1:18481"  # the demo site's, built into the test buil
 SKIPPED = 77
 VERSION_BOX = (1149, 712, 66, 13)  # the version label in the entry window, on its own colour
 AQUA = (0, 255, 255)
-
-
-class PageServer:
-    """Records the paths that the launcher's web views ask for."""
-
-    def __init__(self):
-        self.paths = []
-        owner = self
-
-        class Handler(http.server.BaseHTTPRequestHandler):
-            def do_GET(self):
-                owner.paths.append(self.path)
-                body = b"<html><head><title>game</title></head><body>game</body></html>"
-                self.send_response(200)
-                self.send_header("Content-Type", "text/html")
-                self.send_header("Content-Length", str(len(body)))
-                self.end_headers()
-                self.wfile.write(body)
-
-            def log_message(self, *args):
-                pass
-
-        self.server = http.server.ThreadingHTTPServer(("127.0.0.1", 0), Handler)
-        self.port = self.server.server_address[1]
-        threading.Thread(target=self.server.serve_forever, daemon=True).start()
-
-    def url(self, path):
-        return "http://127.0.0.1:%d%s" % (self.port, path)
-
-    def end(self):
-        self.server.shutdown()
-        self.server.server_close()
 
 
 def port_free(port):
@@ -119,14 +92,14 @@ class Launcher:
             self.log.close()
 
     def end(self):
-        desktop.end_process(self.proc)
+        end_process(self.proc)
         if not self.log.closed:
             self.log.close()
 
 
 def wine_windows():
     """(name, width, height, x, y) of every mapped top-level Wine window."""
-    out = desktop.run(["xwininfo", "-root", "-tree"], check=False)
+    out = run(["xwininfo", "-root", "-tree"], check=False)
     found = []
     for m in re.finditer(r'^\s+0x[0-9a-f]+ "([^"]*)": \("([^"]*)".*?\)\s+(\d+)x(\d+)\+(-?\d+)\+(-?\d+)', out, re.M):
         found.append((m.group(1), int(m.group(3)), int(m.group(4)), int(m.group(5)), int(m.group(6))))
@@ -142,41 +115,17 @@ def desktop_size():
 
 def mapped(name, exclude_size=None):
     """The geometry of a viewable window of that name, or None."""
-    out = desktop.run(["xdotool", "search", "--onlyvisible", "--name", "^%s$" % re.escape(name)], check=False)
+    out = run(["xdotool", "search", "--onlyvisible", "--name", "^%s$" % re.escape(name)], check=False)
     for wid in out.split():
-        g = desktop.geometry(int(wid))
+        g = geometry(int(wid))
         if g is not None and g.viewable and (g.width, g.height) != exclude_size:
             return g
     return None
 
 
-def wineserver_pids(prefix):
-    pids = []
-    for pid in os.listdir("/proc"):
-        if not pid.isdigit():
-            continue
-        try:
-            with open("/proc/%s/comm" % pid) as f:
-                comm = f.read().strip()
-            with open("/proc/%s/environ" % pid, "rb") as f:
-                environ = f.read().split(b"\0")
-        except OSError:
-            continue
-        if comm.startswith("wineserver") and ("WINEPREFIX=" + prefix).encode() in environ:
-            pids.append(pid)
-    return pids
-
-
 def listening_ports(prefix, low, high):
-    """Ports in [low, high] on 127.0.0.1 held by this prefix's Wine server."""
-    pids = wineserver_pids(prefix)
-    out = desktop.run(["ss", "-ltnpH"], check=False)
-    ports = []
-    for line in out.splitlines():
-        m = re.search(r"127\.0\.0\.1:(\d+)\s", line)
-        if m and low <= int(m.group(1)) <= high and any("pid=%s," % p in line for p in pids):
-            ports.append(int(m.group(1)))
-    return sorted(ports)
+    """Ports in [low, high] that the programs of this Wine prefix listen on."""
+    return sorted(p for p in wine.prefix_ports(prefix) if low <= p <= high)
 
 
 def exchange(port, payload, wait=1.5):
@@ -212,29 +161,28 @@ class LauncherCase(unittest.TestCase):
         os.makedirs(cls.work)
         cls.wine = os.path.join(cls.work, "wine")
         cls.prefix = os.path.join(cls.wine, "home", ".wine")
-        cls.pages = PageServer()
+        cls.pages = PageServer(other="<html><head><title>game</title></head><body>game</body></html>")
         # The compiled-in server-list page is the demo site's; another
         # test's demo site on those ports serves the same pages.
         cls.demo = None
         if port_free(18480) and port_free(18481):
-            cls.demo = desktop.DemoSite(ARGS.repo, cls.work)
+            cls.demo = DemoSite(ARGS.repo, cls.work)
 
     @classmethod
     def tearDownClass(cls):
         cls.pages.end()
         if cls.demo is not None:
             cls.demo.end()
-        subprocess.run(["timeout", "-k", "5", "20", "wineserver", "-k"], env=dict(os.environ, WINEPREFIX=cls.prefix),
-                       stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
+        wine.stop_prefix(cls.prefix)
 
     def start(self, name):
         launcher = Launcher(self.wine, os.path.join(self.work, name + ".log"))
         self.addCleanup(launcher.end)
-        entry = desktop.wait_for("the entry window", lambda: mapped("Quorvel"), timeout=90)
+        entry = wait_for("the entry window", lambda: mapped("Quorvel"), timeout=90)
         return launcher, entry
 
     def entry_port(self):
-        return desktop.wait_for("the entry command server's port",
+        return wait_for("the entry command server's port",
                                 lambda: listening_ports(self.prefix, 3581, 3700), timeout=20)[0]
 
 
@@ -256,26 +204,26 @@ class EntryWindowTest(LauncherCase):
         reply, closed = exchange(port, b"GET / HTTP/1.1\r\nHost: 127.0.0.1\r\n\r\n")
         self.assertEqual(reply, b"")
         self.assertTrue(closed, "an HTTP request is refused by closing the connection")
-        desktop.wait_for("the refusal on the debugger output", lambda: "HTTP request refused" in launcher.output())
+        wait_for("the refusal on the debugger output", lambda: "HTTP request refused" in launcher.output())
 
         # jumpto: the entry web view navigates, and the page is fetched.
         exchange(port, ("jumpto#client://loadgame|" + self.pages.url("/jumped.html")).encode("utf-16-le"))
-        desktop.wait_for("the entry web view to fetch the jumpto page",
+        wait_for("the entry web view to fetch the jumpto page",
                          lambda: "/jumped.html" in self.pages.paths, timeout=20)
 
         # The shortcut, on the desktop folder Wine gives the user.
         users = os.path.join(self.prefix, "drive_c", "users")
         links = [os.path.join(users, u, "Desktop", "quorvel.lnk") for u in os.listdir(users)]
-        desktop.wait_for("the desktop shortcut", lambda: any(os.path.exists(p) for p in links))
+        wait_for("the desktop shortcut", lambda: any(os.path.exists(p) for p in links))
 
-        shot = desktop.Screenshot(os.path.join(self.work, "entry.png"))
+        shot = Screenshot(os.path.join(self.work, "entry.png"))
         # The version text whole in its box: where the box is too narrow for
         # the face it is drawn in, the text runs on to the box's right edge.
         left, top, width, height = entry.x + VERSION_BOX[0], entry.y + VERSION_BOX[1], VERSION_BOX[2], VERSION_BOX[3]
         inked = [x for x in range(width) if any(shot.pixel(left + x, top + y) != AQUA for y in range(height))]
         self.assertTrue(inked, "no version text")
         self.assertLess(max(inked), width - 2, "the version text is cut off at the right edge of its box")
-        desktop.click(entry.x + 1148 + 15, entry.y + 165 + 16)  # the close button
+        click(entry.x + 1148 + 15, entry.y + 165 + 16)  # the close button
         self.assertEqual(launcher.wait(30), 0)
         self.assertEqual(launcher.crashes(), [])
 
@@ -388,7 +336,7 @@ def link_chinese_fonts(wine_folder, work):
 
 def shell_windows():
     """(id, width, height, x, y) of the shell's (explorer.exe's) windows larger than a point."""
-    out = desktop.run(["xwininfo", "-root", "-tree"], check=False)
+    out = run(["xwininfo", "-root", "-tree"], check=False)
     found = []
     for m in re.finditer(r'^\s+(0x[0-9a-f]+) [^\n]*?: \("explorer\.exe"[^)]*\)\s+(\d+)x(\d+)\+(-?\d+)\+(-?\d+)', out,
                          re.M):
@@ -422,7 +370,7 @@ class GameFlowTest(unittest.TestCase):
         try:
             link_chinese_fonts(cls.wine, cls.work)
             cls.launcher = Launcher(cls.wine, os.path.join(cls.work, "game.log"), env=proxy_environment(cls.site.url))
-            cls.entry_id = desktop.wait_for("the entry window", lambda: window_id("Quorvel", is_entry), timeout=90)
+            cls.entry_id = wait_for("the entry window", lambda: window_id("Quorvel", is_entry), timeout=90)
         except BaseException:
             cls.tearDownClass()
             raise
@@ -432,8 +380,7 @@ class GameFlowTest(unittest.TestCase):
         if cls.launcher is not None:
             cls.launcher.end()
         cls.site.end()
-        subprocess.run(["timeout", "-k", "5", "20", "wineserver", "-k"], env=dict(os.environ, WINEPREFIX=cls.prefix),
-                       stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
+        wine.stop_prefix(cls.prefix)
         if cls.shots:
             print("\nscreenshots of the game flow:\n  " + "\n  ".join(cls.shots), file=sys.stderr)
 
@@ -453,13 +400,13 @@ class GameFlowTest(unittest.TestCase):
     def shot(self, label):
         path = os.path.join(self.work, "%02d-%s.png" % (len(self.shots) + 1, label))
         self.shots.append(path)
-        return desktop.Screenshot(path)
+        return Screenshot(path)
 
     def entry(self):
-        return desktop.geometry(self.entry_id)
+        return geometry(self.entry_id)
 
     def game(self):
-        return desktop.geometry(self.game_id)
+        return geometry(self.game_id)
 
     def work_area(self):
         # The virtual desktop's size, which the taskbar does not reduce here.
@@ -475,8 +422,8 @@ class GameFlowTest(unittest.TestCase):
             g = self.game()
             return g if g.viewable and (g.width, g.height, g.x, g.y) == expected else None
         try:
-            return desktop.wait_for(what, placed, timeout=10)
-        except desktop.Timeout:
+            return wait_for(what, placed, timeout=10)
+        except Timeout:
             self.fail("%s: the game window is %r, not %dx%d+%d+%d" % ((what, self.game()) + expected))
 
     def wait_normal(self, what):
@@ -487,26 +434,26 @@ class GameFlowTest(unittest.TestCase):
         return self.wait_game_at(what + " (the work area)", (w, h, 0, 0))
 
     def wait_hidden(self, what):
-        desktop.wait_for(what, lambda: not self.game().viewable, timeout=10)
+        wait_for(what, lambda: not self.game().viewable, timeout=10)
 
     def click_button(self, which, clicks=1):
         x, y = game_button(self.game(), which)
-        desktop.move_pointer(x, y)
-        desktop.xdotool("click", "--repeat", clicks, "--delay", 80, 1)
+        move_pointer(x, y)
+        xdotool("click", "--repeat", clicks, "--delay", 80, 1)
 
     def drag_title(self, g):
         """Presses the title bar and moves 60 pixels left and 36 down in steps."""
         start = (g.x + 400, g.y + 30)
-        desktop.move_pointer(*start)
-        desktop.xdotool("mousedown", 1)
+        move_pointer(*start)
+        xdotool("mousedown", 1)
         for step in range(1, 7):
-            desktop.xdotool("mousemove", "--sync", start[0] - 10 * step, start[1] + 6 * step)
+            xdotool("mousemove", "--sync", start[0] - 10 * step, start[1] + 6 * step)
             time.sleep(0.05)
-        desktop.xdotool("mouseup", 1)
+        xdotool("mouseup", 1)
 
     def double_click(self, x, y):
-        desktop.move_pointer(x, y)
-        desktop.xdotool("click", "--repeat", 2, "--delay", 80, 1)
+        move_pointer(x, y)
+        xdotool("click", "--repeat", 2, "--delay", 80, 1)
 
     def tray_icon(self):
         """The launcher's icon: the only one in the taskbar's notification area."""
@@ -526,9 +473,9 @@ class GameFlowTest(unittest.TestCase):
         self.fail("no taskbar")
 
     def restore_by_the_tray(self):
-        icon = desktop.wait_for("the tray icon", self.tray_icon, timeout=10)
+        icon = wait_for("the tray icon", self.tray_icon, timeout=10)
         self.double_click(*icon)
-        desktop.move_pointer(icon[0] - 600, icon[1] - 400)  # no tooltip over the balloons
+        move_pointer(icon[0] - 600, icon[1] - 400)  # no tooltip over the balloons
 
     def balloons(self):
         """Ids of the balloons of the notification area: windows of the shell's
@@ -541,8 +488,8 @@ class GameFlowTest(unittest.TestCase):
         """Waits for a balloon that was not there before; Wine shows one at a
         time, each for at least ten seconds."""
         try:
-            desktop.wait_for("a balloon from the tray icon", lambda: self.balloons() - before, timeout=30)
-        except desktop.Timeout:
+            wait_for("a balloon from the tray icon", lambda: self.balloons() - before, timeout=30)
+        except Timeout:
             self.shot(label + "-missing")
             raise
         time.sleep(0.3)  # its text drawn
@@ -550,13 +497,13 @@ class GameFlowTest(unittest.TestCase):
 
     def wait_keyboard(self, what, wid):
         def focus():
-            return desktop.run(["xdotool", "getwindowfocus"], check=False).strip()
+            return run(["xdotool", "getwindowfocus"], check=False).strip()
         try:
-            desktop.wait_for(what + " to have the keyboard", lambda: focus() == str(wid), timeout=10)
-        except desktop.Timeout:
+            wait_for(what + " to have the keyboard", lambda: focus() == str(wid), timeout=10)
+        except Timeout:
             self.shot("keyboard-elsewhere")
             self.fail("%s does not have the keyboard: window %s has it (%s)"
-                      % (what, focus(), desktop.run(["xwininfo", "-id", focus()], check=False)[:300]))
+                      % (what, focus(), run(["xwininfo", "-id", focus()], check=False)[:300]))
 
     def game_requests(self, page):
         return self.site.count(PLATFORM_HOST, page)
@@ -565,19 +512,19 @@ class GameFlowTest(unittest.TestCase):
 
     def test_01_the_server_list_in_the_entry_window(self):
         self.assertIn("stand-in web engine", self.launcher.output(), "this run needs the test build's engine")
-        desktop.wait_for("the server list", lambda: self.site.count(RESOURCE_HOST, SERVER_LIST) >= 1, timeout=20)
+        wait_for("the server list", lambda: self.site.count(RESOURCE_HOST, SERVER_LIST) >= 1, timeout=20)
         time.sleep(0.5)
         self.shot("entry-server-list")
 
     def test_02_jumpto_launches_the_game_in_normal_mode(self):
-        port = desktop.wait_for("the entry command server's port",
+        port = wait_for("the entry command server's port",
                                 lambda: listening_ports(self.prefix, 3581, 3700), timeout=20)[0]
         exchange(port, ("jumpto#client://loadgame|" + PLATFORM + "/playgame_s2.html?server=2").encode("utf-16-le"))
-        type(self).game_id = desktop.wait_for("the game window",
+        type(self).game_id = wait_for("the game window",
                                               lambda: window_id("Quorvel", lambda g: not is_entry(g)), timeout=30)
-        desktop.wait_for("the entry window to hide", lambda: not self.entry().viewable, timeout=10)
+        wait_for("the entry window to hide", lambda: not self.entry().viewable, timeout=10)
         self.wait_normal("after the launch")
-        desktop.wait_for("the game page", lambda: self.game_requests("/playgame_s2.html?server=2") >= 1, timeout=10)
+        wait_for("the game page", lambda: self.game_requests("/playgame_s2.html?server=2") >= 1, timeout=10)
         self.assertNotIn(port, listening_ports(self.prefix, 3581, 3700), "the entry server stops at the hand-over")
         time.sleep(0.5)
         shot = self.shot("game-normal-by-jumpto")
@@ -614,14 +561,14 @@ class GameFlowTest(unittest.TestCase):
         page = "/playgame_s2.html?server=2"
         before = self.game_requests(page)
         self.click_button("reload")
-        desktop.wait_for("the reload button's fetch", lambda: self.game_requests(page) == before + 1, timeout=10)
-        desktop.xdotool("key", "F5")
-        desktop.wait_for("F5's fetch", lambda: self.game_requests(page) == before + 2, timeout=10)
+        wait_for("the reload button's fetch", lambda: self.game_requests(page) == before + 1, timeout=10)
+        xdotool("key", "F5")
+        wait_for("F5's fetch", lambda: self.game_requests(page) == before + 2, timeout=10)
 
     def test_06_minimised_then_brought_back_by_the_tray_in_the_platforms_maximised_state(self):
         self.click_button("minimise")
         # Wine keeps a minimised window far outside the screen.
-        desktop.wait_for("the game window minimised", lambda: self.game().x <= -30000, timeout=10)
+        wait_for("the game window minimised", lambda: self.game().x <= -30000, timeout=10)
         self.shot("minimised")
         self.restore_by_the_tray()
         self.wait_maximised("restored from minimised by the tray")
@@ -632,21 +579,21 @@ class GameFlowTest(unittest.TestCase):
         self.wait_normal("after the restore button")
         # Minimised again, its taskbar button restores it where it was.
         self.click_button("minimise")
-        desktop.wait_for("the game window minimised", lambda: self.game().x <= -30000, timeout=10)
-        desktop.click(*self.taskbar_button())
+        wait_for("the game window minimised", lambda: self.game().x <= -30000, timeout=10)
+        click(*self.taskbar_button())
         self.wait_normal("restored by its taskbar button")
 
     def test_07_dragging_a_corner_stops_at_the_least_size(self):
         # Before any balloon shows over the lower right corner.
         g = self.game()
         start = (g.x + g.width - 1, g.y + g.height - 1)
-        desktop.move_pointer(*start)
+        move_pointer(*start)
         time.sleep(0.2)  # the corner's cursor
-        desktop.xdotool("mousedown", 1)
+        xdotool("mousedown", 1)
         for step in range(1, 21):
-            desktop.move_pointer(max(1, start[0] - 100 * step), max(1, start[1] - 60 * step))
+            move_pointer(max(1, start[0] - 100 * step), max(1, start[1] - 60 * step))
             time.sleep(0.03)
-        desktop.xdotool("mouseup", 1)
+        xdotool("mouseup", 1)
         self.wait_game_at("at its least size", SMALLEST + (g.x, g.y))
         self.shot("least-size")
         self.click_button("maximise")
@@ -663,15 +610,15 @@ class GameFlowTest(unittest.TestCase):
         self.wait_normal("brought back by the tray")
         self.wait_keyboard("the game window", self.game_id)
         before = self.balloons()
-        desktop.xdotool("key", "F9")
+        xdotool("key", "F9")
         self.wait_hidden("F9 to hide the game window")
         self.wait_balloon("hidden-by-f9", before)
         # The boss key works wherever the keyboard is: here, the taskbar's.
-        desktop.xdotool("key", "F9")
+        xdotool("key", "F9")
         self.wait_normal("brought back by F9")
 
     def test_09_show_tip_on_the_game_port_pops_a_balloon(self):
-        port = desktop.wait_for("the game command server's port",
+        port = wait_for("the game command server's port",
                                 lambda: listening_ports(self.prefix, 10803, 10900), timeout=10)[0]
         before = self.balloons()
         with socket.create_connection(("127.0.0.1", port), timeout=5) as page:
@@ -681,42 +628,42 @@ class GameFlowTest(unittest.TestCase):
     def test_10_back_to_the_list_then_f9_from_the_entry_window(self):
         lists = self.site.count(RESOURCE_HOST, SERVER_LIST)
         self.click_button("back")
-        desktop.wait_for("the entry window back", lambda: self.entry().viewable, timeout=10)
+        wait_for("the entry window back", lambda: self.entry().viewable, timeout=10)
         self.wait_hidden("the game window to hide")
-        desktop.wait_for("the server list again", lambda: self.site.count(RESOURCE_HOST, SERVER_LIST) > lists,
+        wait_for("the server list again", lambda: self.site.count(RESOURCE_HOST, SERVER_LIST) > lists,
                          timeout=10)
         time.sleep(0.3)
         self.shot("back-to-the-list")
         # The game window's keys stay in force in the entry window.
         e = self.entry()
-        desktop.click(e.x + ENTRY_ARTWORK[0], e.y + ENTRY_ARTWORK[1])
+        click(e.x + ENTRY_ARTWORK[0], e.y + ENTRY_ARTWORK[1])
         self.wait_keyboard("the entry window", self.entry_id)
-        desktop.xdotool("key", "F9")
+        xdotool("key", "F9")
         self.wait_normal("F9 in the entry window shows the game window")
-        desktop.xdotool("key", "F9")
+        xdotool("key", "F9")
         self.wait_hidden("F9 again hides it")
 
     def test_11_a_click_on_a_server_launches_it_maximised_by_its_address(self):
-        desktop.click(*link_point(self.entry(), 0))
-        desktop.wait_for("the entry window to hide", lambda: not self.entry().viewable, timeout=10)
+        click(*link_point(self.entry(), 0))
+        wait_for("the entry window to hide", lambda: not self.entry().viewable, timeout=10)
         self.wait_maximised("windowsize=max in the address")
-        desktop.wait_for("the game page",
+        wait_for("the game page",
                          lambda: self.game_requests("/playgame_s4.html?server=4&windowsize=max") >= 1, timeout=10)
         time.sleep(0.3)
         self.shot("game-maximised-by-address")
 
     def test_12_quit_asks_first_and_ends_the_process_with_exit_code_0(self):
         self.click_button("quit")
-        box = desktop.wait_for("the quit question", lambda: mapped("呜呜呜。。。"), timeout=10)
+        box = wait_for("the quit question", lambda: mapped("呜呜呜。。。"), timeout=10)
         time.sleep(0.3)
         self.shot("quit-question")
-        desktop.xdotool("key", "n")  # No
-        desktop.wait_for("the question answered", lambda: not mapped("呜呜呜。。。"), timeout=10)
+        xdotool("key", "n")  # No
+        wait_for("the question answered", lambda: not mapped("呜呜呜。。。"), timeout=10)
         self.assertTrue(self.game().viewable, "No leaves the game open")
         self.click_button("quit")
-        box = desktop.wait_for("the quit question", lambda: mapped("呜呜呜。。。"), timeout=10)
-        desktop.click(box.x + box.width // 2, box.y + 10)  # its caption: the box has the keyboard
-        desktop.xdotool("key", "Return")  # Yes, the default button
+        box = wait_for("the quit question", lambda: mapped("呜呜呜。。。"), timeout=10)
+        click(box.x + box.width // 2, box.y + 10)  # its caption: the box has the keyboard
+        xdotool("key", "Return")  # Yes, the default button
         confirmed = time.monotonic()
         # The close tip, where the desktop can be shown; the process ends either way.
         tip = None
@@ -745,7 +692,7 @@ class GameFlowTest(unittest.TestCase):
 
 
 def viewable(wid):
-    g = desktop.geometry(wid)  # None once the window is gone
+    g = geometry(wid)  # None once the window is gone
     return g is not None and g.viewable
 
 
@@ -755,9 +702,9 @@ def is_entry(g):
 
 def window_id(name, wanted):
     """The id of a viewable window of that name whose geometry is wanted, or None."""
-    out = desktop.run(["xdotool", "search", "--onlyvisible", "--name", "^%s$" % re.escape(name)], check=False)
+    out = run(["xdotool", "search", "--onlyvisible", "--name", "^%s$" % re.escape(name)], check=False)
     for wid in out.split():
-        g = desktop.geometry(int(wid))
+        g = geometry(int(wid))
         if g is not None and g.viewable and wanted(g):
             return int(wid)
     return None
@@ -771,15 +718,12 @@ def main():
     parser.add_argument("--output", required=True)
     parser.add_argument("--pages-complete", action="store_true",
                         help="the launcher's web view completes pages under Wine: run the game case")
-    parser.add_argument("--inner", action="store_true", help=argparse.SUPPRESS)
     ARGS, rest = parser.parse_known_args()
     ARGS.quorvel = os.path.abspath(ARGS.quorvel)
     ARGS.output = os.path.abspath(ARGS.output)
-    if not ARGS.inner:
+    if not display.on_private_display():
         # Everything runs on a private X server of its own.
-        argv = [sys.executable, os.path.abspath(__file__), "--inner", "--quorvel", ARGS.quorvel, "--repo", ARGS.repo,
-                "--output", ARGS.output] + (["--pages-complete"] if ARGS.pages_complete else []) + rest
-        sys.exit(desktop.run_on_private_display(argv, "1600x1000x24", timeout=280))
+        sys.exit(display.rerun_on_private_display("1600x1000x24", timeout=280))
     result = unittest.main(argv=[sys.argv[0]] + rest, verbosity=2, exit=False).result
     if not result.wasSuccessful():
         sys.exit(1)

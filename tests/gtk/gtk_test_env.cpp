@@ -18,6 +18,7 @@
 #include <sstream>
 
 #include "platform/gtk/engine_tuning.h"
+#include "platform/gtk/owners.h"
 #include "tests/support/temp_folder.h"
 #include "tests/support/fresh_application.h"
 #include "toolkit/application.h"
@@ -125,10 +126,8 @@ void WaitForInputHandled() {
   GdkDisplay* display = gdk_display_get_default();
   const bool handled = PumpUntil([&] {
     if (XPending(XDisplay()) > 0) return false;
-    GdkEvent* queued = gdk_display_peek_event(display);
-    if (queued == nullptr) return true;
-    gdk_event_free(queued);
-    return false;
+    g_autoptr(GdkEvent) queued = gdk_display_peek_event(display);
+    return queued == nullptr;
   });
   EXPECT_TRUE(handled) << "the input's events were not handled in time";
 }
@@ -162,24 +161,22 @@ bool FocusWindow(GtkWindow* window) {
 }
 
 Color ScreenPixel(int x, int y) {
-  GdkPixbuf* pb = gdk_pixbuf_get_from_window(gdk_get_default_root_window(), x, y, 1, 1);
+  g_autoptr(GdkPixbuf) pb = gdk_pixbuf_get_from_window(gdk_get_default_root_window(), x, y, 1, 1);
   if (pb == nullptr) return {};
   const guchar* p = gdk_pixbuf_get_pixels(pb);
-  Color c{p[0], p[1], p[2]};
-  g_object_unref(pb);
-  return c;
+  return Color{p[0], p[1], p[2]};
 }
 
 bool InsideShape(GtkWindow* window, int x, int y) {
   GdkWindow* gw = gtk_widget_get_window(GTK_WIDGET(window));
   int count = 0, ordering = 0;
-  XRectangle* rects = XShapeGetRectangles(XDisplay(), gdk_x11_window_get_xid(gw), ShapeBounding, &count, &ordering);
-  bool inside = false;
-  for (int i = 0; i < count; ++i)
-    if (x >= rects[i].x && x < rects[i].x + rects[i].width && y >= rects[i].y && y < rects[i].y + rects[i].height)
-      inside = true;
-  if (rects != nullptr) XFree(rects);
-  return inside;
+  const Owned<XRectangle, XFree> rects(
+      XShapeGetRectangles(XDisplay(), gdk_x11_window_get_xid(gw), ShapeBounding, &count, &ordering));
+  for (int i = 0; i < count; ++i) {
+    const XRectangle& r = rects.get()[i];
+    if (x >= r.x && x < r.x + r.width && y >= r.y && y < r.y + r.height) return true;
+  }
+  return false;
 }
 
 Rect ServerBounds(GtkWindow* window) {
@@ -229,15 +226,15 @@ std::string TempDir() { return g_temp->Path(); }
 std::string WriteFile(const std::string& name, const std::string& content) { return g_temp->Write(name, content); }
 
 std::string WritePng(const std::string& name, int w, int h, Color fill, int clear_width) {
-  cairo_surface_t* s = cairo_image_surface_create(CAIRO_FORMAT_ARGB32, w, h);
-  cairo_t* cr = cairo_create(s);
-  cairo_set_source_rgb(cr, fill.r / 255.0, fill.g / 255.0, fill.b / 255.0);
-  cairo_rectangle(cr, clear_width, 0, w - clear_width, h);
-  cairo_fill(cr);
-  cairo_destroy(cr);
+  const CairoSurface s(cairo_image_surface_create(CAIRO_FORMAT_ARGB32, w, h));
+  {
+    const CairoContext cr(cairo_create(s.get()));
+    cairo_set_source_rgb(cr.get(), fill.r / 255.0, fill.g / 255.0, fill.b / 255.0);
+    cairo_rectangle(cr.get(), clear_width, 0, w - clear_width, h);
+    cairo_fill(cr.get());
+  }
   std::string path = g_temp->Path() + "/" + name;
-  cairo_surface_write_to_png(s, path.c_str());
-  cairo_surface_destroy(s);
+  cairo_surface_write_to_png(s.get(), path.c_str());
   return path;
 }
 

@@ -55,7 +55,7 @@ TEST(KeyCodes, KeyvalsMapToWindowsVirtualKeys) {
 
 // Shift changes the key value, not the key: Shift+1 is still the 1 key.
 TEST(KeyCodes, ShiftedSymbolKeepsItsKeysCode) {
-  GdkKeymapKey* keys = nullptr;
+  g_autofree GdkKeymapKey* keys = nullptr;
   gint n = 0;
   ASSERT_TRUE(
       gdk_keymap_get_entries_for_keyval(gdk_keymap_get_for_display(gdk_display_get_default()), GDK_KEY_1, &keys, &n));
@@ -65,7 +65,6 @@ TEST(KeyCodes, ShiftedSymbolKeepsItsKeysCode) {
   event.state = GDK_SHIFT_MASK;
   event.hardware_keycode = static_cast<guint16>(keys[0].keycode);
   event.group = static_cast<guint8>(keys[0].group);
-  g_free(keys);
   EXPECT_EQ(VirtualKeyFromEvent(event), std::uintptr_t('1'));
 }
 

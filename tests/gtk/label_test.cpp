@@ -11,6 +11,7 @@
 #include "toolkit/controls.h"
 #include "toolkit/form.h"
 #include "platform/gtk/form_peer.h"
+#include "platform/gtk/owners.h"
 
 namespace quorvel::tk::gtk {
 namespace {
@@ -22,7 +23,7 @@ constexpr Color kLime{0, 255, 0};
 // The rows of the screen rectangle that hold text pixels (lime ink).
 std::vector<int> InkRows(int x, int y, int w, int h) {
   std::vector<int> rows;
-  GdkPixbuf* pb = gdk_pixbuf_get_from_window(gdk_get_default_root_window(), x, y, w, h);
+  g_autoptr(GdkPixbuf) pb = gdk_pixbuf_get_from_window(gdk_get_default_root_window(), x, y, w, h);
   if (pb == nullptr) return rows;
   const int stride = gdk_pixbuf_get_rowstride(pb), channels = gdk_pixbuf_get_n_channels(pb);
   const guchar* pixels = gdk_pixbuf_get_pixels(pb);
@@ -34,7 +35,6 @@ std::vector<int> InkRows(int x, int y, int w, int h) {
         break;
       }
     }
-  g_object_unref(pb);
   return rows;
 }
 
@@ -77,7 +77,7 @@ TEST(Label, ChineseAndLatinTextsSitInTheDesignedCell) {
 // ink), relative to its left edge; -1 when there is none.
 int LastInkColumn(int x, int y, int w, int h) {
   int last = -1;
-  GdkPixbuf* pb = gdk_pixbuf_get_from_window(gdk_get_default_root_window(), x, y, w, h);
+  g_autoptr(GdkPixbuf) pb = gdk_pixbuf_get_from_window(gdk_get_default_root_window(), x, y, w, h);
   if (pb == nullptr) return last;
   const int stride = gdk_pixbuf_get_rowstride(pb), channels = gdk_pixbuf_get_n_channels(pb);
   const guchar* pixels = gdk_pixbuf_get_pixels(pb);
@@ -86,7 +86,6 @@ int LastInkColumn(int x, int y, int w, int h) {
       const guchar* p = pixels + row * stride + col * channels;
       if (p[1] > 96 && p[0] < 64 && p[2] < 64) last = std::max(last, col);
     }
-  g_object_unref(pb);
   return last;
 }
 
@@ -94,16 +93,12 @@ int LastInkColumn(int x, int y, int w, int h) {
 // stand-in for Tahoma, in a folder fontconfig does not look in by itself,
 // is the face it is drawn with, and the whole text fits the box.
 TEST(Label, TheVersionTextIsDrawnInTheTahomaStandInAndFitsItsBox) {
-  PangoFontDescription* asked = pango_font_description_from_string("Tahoma 11px");
-  PangoContext* context = pango_font_map_create_context(pango_cairo_font_map_get_default());
-  PangoFont* font = pango_font_map_load_font(pango_cairo_font_map_get_default(), context, asked);
+  g_autoptr(PangoFontDescription) asked = pango_font_description_from_string("Tahoma 11px");
+  const GObjectRef<PangoContext> context(pango_font_map_create_context(pango_cairo_font_map_get_default()));
+  g_autoptr(PangoFont) font = pango_font_map_load_font(pango_cairo_font_map_get_default(), context.get(), asked);
   ASSERT_NE(font, nullptr);
-  PangoFontDescription* got = pango_font_describe(font);
+  g_autoptr(PangoFontDescription) got = pango_font_describe(font);
   EXPECT_STREQ(pango_font_description_get_family(got), "Tahoma");
-  pango_font_description_free(got);
-  g_object_unref(font);
-  g_object_unref(context);
-  pango_font_description_free(asked);
 
   Form form;
   form.SetBounds(300, 200, 300, 60);

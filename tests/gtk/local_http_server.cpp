@@ -17,25 +17,21 @@ const char* Reason(int status) {
 }  // namespace
 
 LocalHttpServer::LocalHttpServer() : service_(g_threaded_socket_service_new(8)) {
-  GInetAddress* loopback = g_inet_address_new_loopback(G_SOCKET_FAMILY_IPV4);
-  GSocketAddress* any_port = g_inet_socket_address_new(loopback, 0);
-  GSocketAddress* bound = nullptr;
-  const gboolean added = g_socket_listener_add_address(G_SOCKET_LISTENER(service_), any_port, G_SOCKET_TYPE_STREAM,
-                                                       G_SOCKET_PROTOCOL_TCP, nullptr, &bound, nullptr);
-  g_object_unref(any_port);
-  g_object_unref(loopback);
-  if (!added) throw std::runtime_error("the test's web server could not listen");
+  g_autoptr(GInetAddress) loopback = g_inet_address_new_loopback(G_SOCKET_FAMILY_IPV4);
+  g_autoptr(GSocketAddress) any_port = g_inet_socket_address_new(loopback, 0);
+  g_autoptr(GSocketAddress) bound = nullptr;
+  if (!g_socket_listener_add_address(G_SOCKET_LISTENER(service_.get()), any_port, G_SOCKET_TYPE_STREAM,
+                                     G_SOCKET_PROTOCOL_TCP, nullptr, &bound, nullptr))
+    throw std::runtime_error("the test's web server could not listen");
   port_ = g_inet_socket_address_get_port(G_INET_SOCKET_ADDRESS(bound));
-  g_object_unref(bound);
-  g_signal_connect(service_, "run", G_CALLBACK(OnRun), this);
-  g_socket_service_start(service_);
+  g_signal_connect(service_.get(), "run", G_CALLBACK(OnRun), this);
+  g_socket_service_start(service_.get());
 }
 
 LocalHttpServer::~LocalHttpServer() {
-  g_socket_service_stop(service_);
-  g_socket_listener_close(G_SOCKET_LISTENER(service_));
-  g_signal_handlers_disconnect_by_data(service_, this);
-  g_object_unref(service_);
+  g_socket_service_stop(service_.get());
+  g_socket_listener_close(G_SOCKET_LISTENER(service_.get()));
+  g_signal_handlers_disconnect_by_data(service_.get(), this);
 }
 
 void LocalHttpServer::Serve(const std::string& path, Answer answer) {
@@ -64,22 +60,22 @@ gboolean LocalHttpServer::OnRun(GThreadedSocketService*, GSocketConnection* conn
 }
 
 void LocalHttpServer::Reply(GSocketConnection* connection) {
-  GDataInputStream* in = g_data_input_stream_new(g_io_stream_get_input_stream(G_IO_STREAM(connection)));
-  g_data_input_stream_set_newline_type(in, G_DATA_STREAM_NEWLINE_TYPE_ANY);
   std::string target;
-  for (bool first = true;; first = false) {
-    gchar* line = g_data_input_stream_read_line(in, nullptr, nullptr, nullptr);
-    if (line == nullptr) break;
-    const std::string text = line;
-    g_free(line);
-    if (text.empty()) break;
-    if (first) {
-      const auto start = text.find(' ');
-      const auto end = text.find(' ', start + 1);
-      if (start != std::string::npos) target = text.substr(start + 1, end - start - 1);
+  {
+    g_autoptr(GDataInputStream) in = g_data_input_stream_new(g_io_stream_get_input_stream(G_IO_STREAM(connection)));
+    g_data_input_stream_set_newline_type(in, G_DATA_STREAM_NEWLINE_TYPE_ANY);
+    for (bool first = true;; first = false) {
+      g_autofree gchar* line = g_data_input_stream_read_line(in, nullptr, nullptr, nullptr);
+      if (line == nullptr) break;
+      const std::string text = line;
+      if (text.empty()) break;
+      if (first) {
+        const auto start = text.find(' ');
+        const auto end = text.find(' ', start + 1);
+        if (start != std::string::npos) target = text.substr(start + 1, end - start - 1);
+      }
     }
   }
-  g_object_unref(in);
   if (target.empty()) return;
 
   Answer answer;

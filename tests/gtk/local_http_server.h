@@ -10,6 +10,8 @@
 #include <string>
 #include <vector>
 
+#include "platform/gtk/owners.h"
+
 namespace quorvel::tk::gtk::test {
 
 class LocalHttpServer {
@@ -42,7 +44,7 @@ class LocalHttpServer {
   mutable std::mutex lock_;  // guards answers_ and requests_
   std::map<std::string, Answer> answers_;
   std::vector<std::string> requests_;
-  GSocketService* service_;
+  GObjectRef<GSocketService> service_;
   int port_ = 0;
 };
 

@@ -18,11 +18,10 @@ std::string Evaluate(GtkWidget* engine_view, const std::string& script) {
       WEBKIT_WEB_VIEW(engine_view), script.c_str(), -1, nullptr, nullptr, nullptr,
       [](GObject* view, GAsyncResult* result, gpointer data) {
         auto* r = static_cast<Reply*>(data);
-        if (JSCValue* v = webkit_web_view_evaluate_javascript_finish(WEBKIT_WEB_VIEW(view), result, nullptr)) {
-          gchar* s = jsc_value_to_string(v);
+        g_autoptr(JSCValue) v = webkit_web_view_evaluate_javascript_finish(WEBKIT_WEB_VIEW(view), result, nullptr);
+        if (v != nullptr) {
+          g_autofree gchar* s = jsc_value_to_string(v);
           r->text = s;
-          g_free(s);
-          g_object_unref(v);
         }
         r->done = true;
       },

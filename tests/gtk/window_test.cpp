@@ -28,24 +28,23 @@ GtkWindow* ShowAndWait(Form& form) {
 }
 
 TEST(WindowShape, KeyColourPixelsAreCutOut) {
-  cairo_surface_t* image = cairo_image_surface_create(CAIRO_FORMAT_ARGB32, 10, 4);
-  cairo_t* cr = cairo_create(image);
-  cairo_set_source_rgb(cr, 0, 0, 1);
-  cairo_paint(cr);
-  cairo_set_source_rgb(cr, 0, 0, 254.0 / 255);  // one step off the key is not the key
-  cairo_rectangle(cr, 2, 1, 3, 2);
-  cairo_fill(cr);
-  cairo_destroy(cr);
-  cairo_region_t* region = KeyedShape(image, clBlue);
+  const CairoSurface image(cairo_image_surface_create(CAIRO_FORMAT_ARGB32, 10, 4));
+  {
+    const CairoContext cr(cairo_create(image.get()));
+    cairo_set_source_rgb(cr.get(), 0, 0, 1);
+    cairo_paint(cr.get());
+    cairo_set_source_rgb(cr.get(), 0, 0, 254.0 / 255);  // one step off the key is not the key
+    cairo_rectangle(cr.get(), 2, 1, 3, 2);
+    cairo_fill(cr.get());
+  }
+  const CairoRegion region = KeyedShape(image.get(), clBlue);
   cairo_rectangle_int_t extents;
-  cairo_region_get_extents(region, &extents);
+  cairo_region_get_extents(region.get(), &extents);
   EXPECT_EQ(extents.x, 2);
   EXPECT_EQ(extents.y, 1);
   EXPECT_EQ(extents.width, 3);
   EXPECT_EQ(extents.height, 2);
-  EXPECT_FALSE(cairo_region_contains_point(region, 0, 0));
-  cairo_region_destroy(region);
-  cairo_surface_destroy(image);
+  EXPECT_FALSE(cairo_region_contains_point(region.get(), 0, 0));
 }
 
 // A picture with a transparent part on a form whose colour is the key: what

@@ -4,6 +4,7 @@
 #include <gio/gio.h>
 #include <gtest/gtest.h>
 #include <gtk/gtk.h>
+#include <poll.h>
 #include <signal.h>
 #include <sys/prctl.h>
 #include <stdlib.h>
@@ -110,8 +111,23 @@ pid_t Spawn(const std::vector<std::string>& argv, std::string* line) {
   }
   close(fds[1]);
   if (pid > 0 && line != nullptr) {
+    // Bounded, as every wait of the tests: a helper that neither writes its
+    // line nor ends must not hold the test program. Without the whole line
+    // by then, `line` stays empty.
+    const gint64 end = g_get_monotonic_time() + 10 * G_USEC_PER_SEC;
+    pollfd readable{fds[0], POLLIN, 0};
     char c = 0;
-    while (read(fds[0], &c, 1) == 1 && c != '\n') line->push_back(c);
+    bool whole = false;
+    for (;;) {
+      const gint64 left_ms = (end - g_get_monotonic_time()) / 1000;
+      if (left_ms <= 0 || poll(&readable, 1, static_cast<int>(left_ms)) <= 0 || read(fds[0], &c, 1) != 1) break;
+      if (c == '\n') {
+        whole = true;
+        break;
+      }
+      line->push_back(c);
+    }
+    if (!whole) line->clear();
   }
   close(fds[0]);
   return pid;
@@ -151,16 +167,14 @@ bool WaitUntilImpl(bool (*done)(void*), void* context, int seconds) {
 }
 
 bool BusNameHasOwner(const char* name) {
-  GDBusConnection* bus = g_bus_get_sync(G_BUS_TYPE_SESSION, nullptr, nullptr);
+  g_autoptr(GDBusConnection) bus = g_bus_get_sync(G_BUS_TYPE_SESSION, nullptr, nullptr);
   if (bus == nullptr) return false;
-  GVariant* reply = g_dbus_connection_call_sync(bus, "org.freedesktop.DBus", "/org/freedesktop/DBus",
-                                                "org.freedesktop.DBus", "NameHasOwner", g_variant_new("(s)", name),
-                                                G_VARIANT_TYPE("(b)"), G_DBUS_CALL_FLAGS_NONE, -1, nullptr, nullptr);
-  g_object_unref(bus);
+  g_autoptr(GVariant) reply = g_dbus_connection_call_sync(
+      bus, "org.freedesktop.DBus", "/org/freedesktop/DBus", "org.freedesktop.DBus", "NameHasOwner",
+      g_variant_new("(s)", name), G_VARIANT_TYPE("(b)"), G_DBUS_CALL_FLAGS_NONE, -1, nullptr, nullptr);
   if (reply == nullptr) return false;
   gboolean owned = FALSE;
   g_variant_get(reply, "(b)", &owned);
-  g_variant_unref(reply);
   return owned;
 }
 

@@ -10,7 +10,8 @@
 namespace quorvel::test {
 
 // Starts `argv` with the current environment; the child's fd 3 is the write
-// end of a pipe whose first line is returned in `line` when asked for.
+// end of a pipe whose first line is returned in `line` when asked for (empty
+// when the child ends, or ten seconds pass, without writing a whole line).
 pid_t Spawn(const std::vector<std::string>& argv, std::string* line = nullptr);
 // Ends `pid` (SIGTERM, then SIGKILL if it lingers) and reaps it.
 void End(pid_t pid);

@@ -139,16 +139,14 @@ TEST_F(ShellServicesTest, ExecParsesBackToTheTarget) {
   link.link_path = U(desktop_ + "/q.desktop");
   link.target_path = U(target);
   ASSERT_TRUE(services_->WriteShortcut(link));
-  GDesktopAppInfo* info = g_desktop_app_info_new_from_filename((desktop_ + "/q.desktop").c_str());
+  g_autoptr(GDesktopAppInfo) info = g_desktop_app_info_new_from_filename((desktop_ + "/q.desktop").c_str());
   ASSERT_NE(info, nullptr);
   // The Exec value after the key file's unescaping, split as the rules say.
-  gchar** argv = nullptr;
+  g_auto(GStrv) argv = nullptr;
   ASSERT_TRUE(g_shell_parse_argv(g_app_info_get_commandline(G_APP_INFO(info)), nullptr, &argv, nullptr));
   ASSERT_EQ(g_strv_length(argv), 1u);
   EXPECT_EQ(std::string(argv[0]), target);
-  g_strfreev(argv);
   EXPECT_EQ(std::string(g_app_info_get_display_name(G_APP_INFO(info))), "q");
-  g_object_unref(info);
 }
 
 // An installed launcher is started by the command its menu entry runs (a

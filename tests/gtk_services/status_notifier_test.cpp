@@ -7,6 +7,7 @@
 #include <string>
 
 #include "tests/gtk_services/display_session.h"
+#include "platform/gtk/owners.h"
 #include "platform/gtk/services/linux_services.h"
 
 namespace quorvel::tk::gtk {
@@ -32,37 +33,34 @@ constexpr const char* kWatcherXml = R"xml(
 class FakeWatcher {
  public:
   FakeWatcher() {
-    gchar* address = g_dbus_address_get_for_bus_sync(G_BUS_TYPE_SESSION, nullptr, nullptr);
-    bus_ = g_dbus_connection_new_for_address_sync(address,
-                                                  GDBusConnectionFlags(G_DBUS_CONNECTION_FLAGS_AUTHENTICATION_CLIENT |
-                                                                       G_DBUS_CONNECTION_FLAGS_MESSAGE_BUS_CONNECTION),
-                                                  nullptr, nullptr, nullptr);
-    g_free(address);
+    g_autofree gchar* address = g_dbus_address_get_for_bus_sync(G_BUS_TYPE_SESSION, nullptr, nullptr);
+    bus_.reset(
+        g_dbus_connection_new_for_address_sync(address,
+                                               GDBusConnectionFlags(G_DBUS_CONNECTION_FLAGS_AUTHENTICATION_CLIENT |
+                                                                    G_DBUS_CONNECTION_FLAGS_MESSAGE_BUS_CONNECTION),
+                                               nullptr, nullptr, nullptr));
     if (bus_ == nullptr) return;
-    GDBusNodeInfo* node = g_dbus_node_info_new_for_xml(kWatcherXml, nullptr);
+    g_autoptr(GDBusNodeInfo) node = g_dbus_node_info_new_for_xml(kWatcherXml, nullptr);
     static const GDBusInterfaceVTable vtable = {&FakeWatcher::OnCall, &FakeWatcher::OnGet, nullptr, {}};
-    object_ = g_dbus_connection_register_object(bus_, "/StatusNotifierWatcher", node->interfaces[0], &vtable, this,
-                                                nullptr, nullptr);
-    g_dbus_node_info_unref(node);
-    GVariant* reply = g_dbus_connection_call_sync(
-        bus_, "org.freedesktop.DBus", "/org/freedesktop/DBus", "org.freedesktop.DBus", "RequestName",
+    object_ = g_dbus_connection_register_object(bus_.get(), "/StatusNotifierWatcher", node->interfaces[0], &vtable,
+                                                this, nullptr, nullptr);
+    g_autoptr(GVariant) reply = g_dbus_connection_call_sync(
+        bus_.get(), "org.freedesktop.DBus", "/org/freedesktop/DBus", "org.freedesktop.DBus", "RequestName",
         g_variant_new("(su)", "org.kde.StatusNotifierWatcher", 4u /* do not queue */), G_VARIANT_TYPE("(u)"),
         G_DBUS_CALL_FLAGS_NONE, 2000, nullptr, nullptr);
     if (reply != nullptr) {
       guint32 result = 0;
       g_variant_get(reply, "(u)", &result);
       owned_ = result == 1;
-      g_variant_unref(reply);
     }
   }
   ~FakeWatcher() {
     if (bus_ == nullptr) return;
-    g_dbus_connection_unregister_object(bus_, object_);
-    g_dbus_connection_close_sync(bus_, nullptr, nullptr);
-    g_object_unref(bus_);
+    g_dbus_connection_unregister_object(bus_.get(), object_);
+    g_dbus_connection_close_sync(bus_.get(), nullptr, nullptr);
   }
   bool Owned() const { return owned_; }
-  GDBusConnection* Bus() const { return bus_; }
+  GDBusConnection* Bus() const { return bus_.get(); }
 
   std::string item_sender, item_argument;
 
@@ -89,13 +87,14 @@ class FakeWatcher {
     return g_variant_new_strv(watcher->item_sender.empty() ? none : one, -1);
   }
 
-  GDBusConnection* bus_ = nullptr;
+  GObjectRef<GDBusConnection> bus_;
   guint object_ = 0;
   bool owned_ = false;
 };
 
 // A call answered by this very process: made asynchronously while the main
-// context runs, which is where the icon's side of the bus is served.
+// context runs, which is where the icon's side of the bus is served. The
+// caller owns the reply.
 GVariant* Call(GDBusConnection* bus, const std::string& to, const std::string& path, const char* interface,
                const char* method, GVariant* params) {
   struct Reply {
@@ -114,48 +113,39 @@ GVariant* Call(GDBusConnection* bus, const std::string& to, const std::string& p
   return reply.value;
 }
 
+// The item's property `name`, for the caller to own.
 GVariant* ItemProperty(FakeWatcher& watcher, const std::string& path, const char* name) {
-  GVariant* reply = Call(watcher.Bus(), watcher.item_sender, path, "org.freedesktop.DBus.Properties", "Get",
-                         g_variant_new("(ss)", "org.kde.StatusNotifierItem", name));
+  g_autoptr(GVariant) reply = Call(watcher.Bus(), watcher.item_sender, path, "org.freedesktop.DBus.Properties", "Get",
+                                   g_variant_new("(ss)", "org.kde.StatusNotifierItem", name));
   if (reply == nullptr) return nullptr;
   GVariant* value = nullptr;
   g_variant_get(reply, "(v)", &value);
-  g_variant_unref(reply);
   return value;
 }
 
 std::string ItemStatus(FakeWatcher& watcher, const std::string& path) {
-  GVariant* value = ItemProperty(watcher, path, "Status");
-  if (value == nullptr) return "";
-  std::string status = g_variant_get_string(value, nullptr);
-  g_variant_unref(value);
-  return status;
+  g_autoptr(GVariant) value = ItemProperty(watcher, path, "Status");
+  return value != nullptr ? g_variant_get_string(value, nullptr) : "";
 }
 
 // The id of the top-level menu entry labelled `label`, or -1.
 int MenuEntry(GVariant* layout_reply, const std::string& label) {
   guint32 revision = 0;
   gint32 root_id = 0;
-  GVariant* root_props = nullptr;
-  GVariant* children = nullptr;
+  g_autoptr(GVariant) root_props = nullptr;
+  g_autoptr(GVariant) children = nullptr;
   g_variant_get(layout_reply, "(u(i@a{sv}@av))", &revision, &root_id, &root_props, &children);
   int found = -1;
   for (gsize i = 0; i < g_variant_n_children(children) && found < 0; ++i) {
-    GVariant* boxed = g_variant_get_child_value(children, i);
-    GVariant* child = g_variant_get_variant(boxed);
+    g_autoptr(GVariant) boxed = g_variant_get_child_value(children, i);
+    g_autoptr(GVariant) child = g_variant_get_variant(boxed);
     gint32 id = 0;
-    GVariant* props = nullptr;
-    GVariant* grandchildren = nullptr;
+    g_autoptr(GVariant) props = nullptr;
+    g_autoptr(GVariant) grandchildren = nullptr;
     g_variant_get(child, "(i@a{sv}@av)", &id, &props, &grandchildren);
     const gchar* text = nullptr;
     if (g_variant_lookup(props, "label", "&s", &text) && text != nullptr && label == text) found = id;
-    g_variant_unref(props);
-    g_variant_unref(grandchildren);
-    g_variant_unref(child);
-    g_variant_unref(boxed);
   }
-  g_variant_unref(root_props);
-  g_variant_unref(children);
   return found;
 }
 
@@ -174,24 +164,22 @@ TEST(TrayIcon, WithOnlyAStatusNotifierWatcherTheMenuAndAMiddleClickRestore) {
       watcher.item_argument.rfind('/', 0) == 0 ? watcher.item_argument : std::string("/StatusNotifierItem");
   EXPECT_TRUE(WaitUntil([&] { return ItemStatus(watcher, path) == "Active"; }));
 
-  GVariant* menu = ItemProperty(watcher, path, "Menu");
+  g_autoptr(GVariant) menu = ItemProperty(watcher, path, "Menu");
   ASSERT_NE(menu, nullptr);
   const std::string menu_path = g_variant_get_string(menu, nullptr);
-  g_variant_unref(menu);
-  GVariant* layout = Call(watcher.Bus(), watcher.item_sender, menu_path, "com.canonical.dbusmenu", "GetLayout",
-                          g_variant_new("(ii@as)", 0, -1, g_variant_new_strv(nullptr, 0)));
+  g_autoptr(GVariant) layout = Call(watcher.Bus(), watcher.item_sender, menu_path, "com.canonical.dbusmenu",
+                                    "GetLayout", g_variant_new("(ii@as)", 0, -1, g_variant_new_strv(nullptr, 0)));
   ASSERT_NE(layout, nullptr);
   const int entry = MenuEntry(layout, "显示游戏");
-  g_variant_unref(layout);
   ASSERT_GE(entry, 0);
-  if (GVariant* r = Call(watcher.Bus(), watcher.item_sender, menu_path, "com.canonical.dbusmenu", "Event",
-                         g_variant_new("(isvu)", entry, "clicked", g_variant_new_int32(0), 0u)))
-    g_variant_unref(r);
+  g_autoptr(GVariant) clicked = Call(watcher.Bus(), watcher.item_sender, menu_path, "com.canonical.dbusmenu", "Event",
+                                     g_variant_new("(isvu)", entry, "clicked", g_variant_new_int32(0), 0u));
+  EXPECT_NE(clicked, nullptr);
   EXPECT_TRUE(WaitUntil([&] { return restored == 1; }));
 
-  if (GVariant* r = Call(watcher.Bus(), watcher.item_sender, path, "org.kde.StatusNotifierItem", "SecondaryActivate",
-                         g_variant_new("(ii)", 0, 0)))
-    g_variant_unref(r);
+  g_autoptr(GVariant) activated = Call(watcher.Bus(), watcher.item_sender, path, "org.kde.StatusNotifierItem",
+                                       "SecondaryActivate", g_variant_new("(ii)", 0, 0));
+  EXPECT_NE(activated, nullptr);
   EXPECT_TRUE(WaitUntil([&] { return restored == 2; }));
 
   icon.SetVisible(false);

@@ -1,11 +1,13 @@
 #include <gtest/gtest.h>
 #include <webkit2/webkit2.h>
 
+#include <chrono>
 #include <map>
 
 #include "common/ansi_text.h"
 #include "shell/browser_cache.h"
 #include "tests/gtk_services/display_session.h"
+#include "platform/gtk/owners.h"
 #include "platform/gtk/services/linux_services.h"
 
 namespace quorvel::tk::gtk {
@@ -23,12 +25,12 @@ std::map<std::string, unsigned> Records(WebKitWebsiteDataManager* manager) {
       manager, WEBKIT_WEBSITE_DATA_ALL, nullptr,
       +[](GObject* source, GAsyncResult* result, gpointer data) {
         auto* s = static_cast<State*>(data);
-        GList* list = webkit_website_data_manager_fetch_finish(WEBKIT_WEBSITE_DATA_MANAGER(source), result, nullptr);
+        g_autolist(WebKitWebsiteData) list =
+            webkit_website_data_manager_fetch_finish(WEBKIT_WEBSITE_DATA_MANAGER(source), result, nullptr);
         for (GList* i = list; i != nullptr; i = i->next) {
           auto* record = static_cast<WebKitWebsiteData*>(i->data);
           s->records[webkit_website_data_get_name(record)] = webkit_website_data_get_types(record);
         }
-        g_list_free_full(list, reinterpret_cast<GDestroyNotify>(webkit_website_data_unref));
         s->done = true;
       },
       &state);
@@ -41,37 +43,34 @@ class UrlCacheTest : public ::testing::Test {
   void SetUp() override {
     const std::string root =
         test::TempDir() + "/webkit-" + ::testing::UnitTest::GetInstance()->current_test_info()->name();
-    manager_ = webkit_website_data_manager_new("base-data-directory", (root + "/data").c_str(), "base-cache-directory",
-                                               (root + "/cache").c_str(), nullptr);
-    webkit_cookie_manager_set_persistent_storage(webkit_website_data_manager_get_cookie_manager(manager_),
+    manager_.reset(webkit_website_data_manager_new("base-data-directory", (root + "/data").c_str(),
+                                                   "base-cache-directory", (root + "/cache").c_str(), nullptr));
+    webkit_cookie_manager_set_persistent_storage(webkit_website_data_manager_get_cookie_manager(manager_.get()),
                                                  (root + "/cookies.sqlite").c_str(),
                                                  WEBKIT_COOKIE_PERSISTENT_STORAGE_SQLITE);
-    context_ = webkit_web_context_new_with_website_data_manager(manager_);
-    view_ = WEBKIT_WEB_VIEW(g_object_ref_sink(g_object_new(WEBKIT_TYPE_WEB_VIEW, "web-context", context_, nullptr)));
-  }
-  void TearDown() override {
-    g_object_unref(view_);
-    g_object_unref(context_);
-    g_object_unref(manager_);
+    context_.reset(webkit_web_context_new_with_website_data_manager(manager_.get()));
+    view_.reset(
+        WEBKIT_WEB_VIEW(g_object_ref_sink(g_object_new(WEBKIT_TYPE_WEB_VIEW, "web-context", context_.get(), nullptr))));
   }
 
   // A page of `origin` runs `script`; returns once it has finished loading.
   void Visit(const std::string& origin, const std::string& script) {
     bool finished = false;
     const gulong handler =
-        g_signal_connect(view_, "load-changed", G_CALLBACK(+[](WebKitWebView*, WebKitLoadEvent e, gpointer f) {
+        g_signal_connect(view_.get(), "load-changed", G_CALLBACK(+[](WebKitWebView*, WebKitLoadEvent e, gpointer f) {
                            if (e == WEBKIT_LOAD_FINISHED) *static_cast<bool*>(f) = true;
                          }),
                          &finished);
-    webkit_web_view_load_html(view_, ("<html><body><script>" + script + "</script></body></html>").c_str(),
+    webkit_web_view_load_html(view_.get(), ("<html><body><script>" + script + "</script></body></html>").c_str(),
                               origin.c_str());
     ASSERT_TRUE(WaitUntil([&] { return finished; }));
-    g_signal_handler_disconnect(view_, handler);
+    g_signal_handler_disconnect(view_.get(), handler);
   }
 
-  WebKitWebsiteDataManager* manager_ = nullptr;
-  WebKitWebContext* context_ = nullptr;
-  WebKitWebView* view_ = nullptr;
+  // Released in this order: the view, its context, the data.
+  GObjectRef<WebKitWebsiteDataManager> manager_;
+  GObjectRef<WebKitWebContext> context_;
+  GObjectRef<WebKitWebView> view_;
 };
 
 TEST_F(UrlCacheTest, ClearingRemovesAllButCookies) {
@@ -80,16 +79,16 @@ TEST_F(UrlCacheTest, ClearingRemovesAllButCookies) {
   const std::string game = "quorvel.test";  // WebKit names records by registrable domain
   std::map<std::string, unsigned> before;
   ASSERT_TRUE(WaitUntil([&] {
-    before = Records(manager_);
+    before = Records(manager_.get());
     return before.count(game) == 1 && before.count("other-site.test") == 1 &&
            (before[game] & WEBKIT_WEBSITE_DATA_LOCAL_STORAGE) != 0 && (before[game] & WEBKIT_WEBSITE_DATA_COOKIES) != 0;
   }));
 
-  auto cache = MakeUrlCache(manager_);
+  auto cache = MakeUrlCache(manager_.get());
   const int visited = shell::ClearBrowserCache(*cache);
   EXPECT_EQ(visited, static_cast<int>(before.size()));
 
-  const auto after = Records(manager_);
+  const auto after = Records(manager_.get());
   ASSERT_EQ(after.count(game), 1u);
   EXPECT_EQ(after.at(game), static_cast<unsigned>(WEBKIT_WEBSITE_DATA_COOKIES));
   ASSERT_EQ(after.count("other-site.test"), 1u);
@@ -98,11 +97,11 @@ TEST_F(UrlCacheTest, ClearingRemovesAllButCookies) {
 
 TEST_F(UrlCacheTest, EntriesFollowTheBufferProtocol) {
   Visit("http://cookies.quorvel.test/", "document.cookie = 'only=1; max-age=3600';");
-  ASSERT_TRUE(WaitUntil([&] { return !Records(manager_).empty(); }));
-  const std::string name = Records(manager_).begin()->first;
+  ASSERT_TRUE(WaitUntil([&] { return !Records(manager_.get()).empty(); }));
+  const std::string name = Records(manager_.get()).begin()->first;
   ASSERT_EQ(name, "quorvel.test");
 
-  auto cache = MakeUrlCache(manager_);
+  auto cache = MakeUrlCache(manager_.get());
   std::vector<std::byte> buffer(4);
   std::uint32_t size = 4;
   std::uint32_t error = 0;
@@ -125,6 +124,27 @@ TEST_F(UrlCacheTest, EntriesFollowTheBufferProtocol) {
   EXPECT_FALSE(cache->FindNext(handle, buffer, size, error));
   EXPECT_EQ(error, shell::kErrorNoMoreItems);
   cache->Close(handle);
+}
+
+// A walk whose fetch outlasts its bound finds nothing. The fetch still ends
+// later, and what it brings (a reference to each website's data) is
+// released then, not left behind: the leak check of the sanitizer build
+// sees it.
+TEST_F(UrlCacheTest, AFetchThatOutlastsItsBoundFindsNothingAndLeavesNothingBehind) {
+  Visit("http://late.quorvel.test/", "document.cookie = 'only=1; max-age=3600';");
+  ASSERT_TRUE(WaitUntil([&] { return !Records(manager_.get()).empty(); }));
+
+  auto cache = MakeUrlCache(manager_.get(), std::chrono::milliseconds(0));
+  std::vector<std::byte> buffer(256);
+  auto size = static_cast<std::uint32_t>(buffer.size());
+  std::uint32_t error = 0;
+  shell::UrlCache::Handle handle = nullptr;
+  EXPECT_FALSE(cache->FindFirst(buffer, size, handle, error));
+  EXPECT_EQ(error, shell::kErrorNoMoreItems);
+  EXPECT_EQ(handle, nullptr);
+  // WebKit answers in order: when a later fetch is back, the late one has
+  // ended too.
+  EXPECT_EQ(Records(manager_.get()).count("quorvel.test"), 1u);
 }
 
 }  // namespace

@@ -27,7 +27,7 @@ std::string QuoteExecArgument(const std::string& argument) {
 }
 
 std::string DesktopEntryText(const DesktopEntryFields& fields) {
-  GKeyFile* file = g_key_file_new();
+  g_autoptr(GKeyFile) file = g_key_file_new();
   const char* group = G_KEY_FILE_DESKTOP_GROUP;
   g_key_file_set_string(file, group, G_KEY_FILE_DESKTOP_KEY_TYPE, G_KEY_FILE_DESKTOP_TYPE_APPLICATION);
   g_key_file_set_string(file, group, G_KEY_FILE_DESKTOP_KEY_NAME, fields.name.c_str());
@@ -42,11 +42,8 @@ std::string DesktopEntryText(const DesktopEntryFields& fields) {
   if (!fields.icon.empty()) g_key_file_set_string(file, group, G_KEY_FILE_DESKTOP_KEY_ICON, fields.icon.c_str());
   g_key_file_set_boolean(file, group, G_KEY_FILE_DESKTOP_KEY_TERMINAL, FALSE);
   gsize length = 0;
-  gchar* data = g_key_file_to_data(file, &length, nullptr);
-  std::string text(data, length);
-  g_free(data);
-  g_key_file_free(file);
-  return text;
+  g_autofree gchar* data = g_key_file_to_data(file, &length, nullptr);
+  return std::string(data, length);
 }
 
 }  // namespace quorvel::tk::gtk

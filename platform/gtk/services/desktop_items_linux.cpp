@@ -37,21 +37,16 @@ bool EndsWith(const std::string& text, const std::string& suffix) {
 
 std::u16string ShownName(const std::string& path, const std::string& file_name) {
   if (EndsWith(file_name, ".desktop")) {
-    GKeyFile* file = g_key_file_new();
-    std::u16string name;
+    g_autoptr(GKeyFile) file = g_key_file_new();
     if (g_key_file_load_from_file(file, path.c_str(), G_KEY_FILE_NONE, nullptr)) {
-      gchar* value =
+      g_autofree gchar* value =
           g_key_file_get_locale_string(file, G_KEY_FILE_DESKTOP_GROUP, G_KEY_FILE_DESKTOP_KEY_NAME, nullptr, nullptr);
-      if (value != nullptr) name = FromUtf8(value);
-      g_free(value);
+      std::u16string name = value != nullptr ? FromUtf8(value) : std::u16string();
+      if (!name.empty()) return name;
     }
-    g_key_file_free(file);
-    if (!name.empty()) return name;
   }
-  gchar* display = g_filename_display_name(file_name.c_str());
-  std::u16string name = FromUtf8(display);
-  g_free(display);
-  return name;
+  g_autofree gchar* display = g_filename_display_name(file_name.c_str());
+  return FromUtf8(display);
 }
 
 std::optional<shell::DesktopPoint> MetadataPosition(GFileInfo* info) {
@@ -66,13 +61,12 @@ std::optional<shell::DesktopPoint> MetadataPosition(GFileInfo* info) {
 
 std::vector<std::string> FilesMatching(const std::string& dir, const std::string& prefix, const std::string& suffix) {
   std::vector<std::string> found;
-  GDir* handle = g_dir_open(dir.c_str(), 0, nullptr);
+  g_autoptr(GDir) handle = g_dir_open(dir.c_str(), 0, nullptr);
   if (handle == nullptr) return found;
   while (const char* name = g_dir_read_name(handle)) {
     const std::string entry = name;
     if (entry.rfind(prefix, 0) == 0 && EndsWith(entry, suffix)) found.push_back(dir + "/" + entry);
   }
-  g_dir_close(handle);
   return found;
 }
 
@@ -80,28 +74,23 @@ std::vector<std::string> FilesMatching(const std::string& dir, const std::string
 // group per item with x= and y=.
 void ApplyPcmanfmPositions(std::vector<Item>& items) {
   const std::string root = UserConfigDir() + "/pcmanfm";
-  GDir* profiles = g_dir_open(root.c_str(), 0, nullptr);
+  g_autoptr(GDir) profiles = g_dir_open(root.c_str(), 0, nullptr);
   if (profiles == nullptr) return;
   while (const char* profile = g_dir_read_name(profiles)) {
     for (const std::string& path : FilesMatching(root + "/" + profile, "desktop-items-", ".conf")) {
-      GKeyFile* file = g_key_file_new();
-      if (g_key_file_load_from_file(file, path.c_str(), G_KEY_FILE_NONE, nullptr)) {
-        for (Item& item : items) {
-          if (item.position) continue;
-          const char* group = item.file_name.c_str();
-          if (!g_key_file_has_key(file, group, "x", nullptr) || !g_key_file_has_key(file, group, "y", nullptr))
-            continue;
-          GError* error = nullptr;
-          const int x = g_key_file_get_integer(file, group, "x", &error);
-          const int y = error == nullptr ? g_key_file_get_integer(file, group, "y", &error) : 0;
-          if (error == nullptr) item.position = shell::DesktopPoint{x, y};
-          g_clear_error(&error);
-        }
+      g_autoptr(GKeyFile) file = g_key_file_new();
+      if (!g_key_file_load_from_file(file, path.c_str(), G_KEY_FILE_NONE, nullptr)) continue;
+      for (Item& item : items) {
+        if (item.position) continue;
+        const char* group = item.file_name.c_str();
+        if (!g_key_file_has_key(file, group, "x", nullptr) || !g_key_file_has_key(file, group, "y", nullptr)) continue;
+        g_autoptr(GError) error = nullptr;
+        const int x = g_key_file_get_integer(file, group, "x", &error);
+        const int y = error == nullptr ? g_key_file_get_integer(file, group, "y", &error) : 0;
+        if (error == nullptr) item.position = shell::DesktopPoint{x, y};
       }
-      g_key_file_free(file);
     }
   }
-  g_dir_close(profiles);
 }
 
 // xfdesktop: ~/.config/xfce4/desktop/icons.screen0-<W>x<H>.rc, one file per
@@ -132,25 +121,21 @@ constexpr int kXfdesktopCell = 128;
 void ApplyXfdesktopPositions(std::vector<Item>& items) {
   const std::string path = XfdesktopIconFile();
   if (path.empty()) return;
-  GKeyFile* file = g_key_file_new();
-  if (g_key_file_load_from_file(file, path.c_str(), G_KEY_FILE_NONE, nullptr)) {
-    for (Item& item : items) {
-      if (item.position) continue;
-      const std::string label = ToUtf8(item.shown);
-      for (const std::string& group : {label, item.file_name}) {
-        GError* error = nullptr;
-        const int row = g_key_file_get_integer(file, group.c_str(), "row", &error);
-        const int col = error == nullptr ? g_key_file_get_integer(file, group.c_str(), "col", &error) : -1;
-        const bool placed = error == nullptr && row >= 0 && col >= 0;  // -1 marks an unplaced icon
-        g_clear_error(&error);
-        if (!placed) continue;
-        item.position =
-            shell::DesktopPoint{kXfdesktopMargin + col * kXfdesktopCell, kXfdesktopMargin + row * kXfdesktopCell};
-        break;
-      }
+  g_autoptr(GKeyFile) file = g_key_file_new();
+  if (!g_key_file_load_from_file(file, path.c_str(), G_KEY_FILE_NONE, nullptr)) return;
+  for (Item& item : items) {
+    if (item.position) continue;
+    const std::string label = ToUtf8(item.shown);
+    for (const std::string& group : {label, item.file_name}) {
+      g_autoptr(GError) error = nullptr;
+      const int row = g_key_file_get_integer(file, group.c_str(), "row", &error);
+      const int col = error == nullptr ? g_key_file_get_integer(file, group.c_str(), "col", &error) : -1;
+      if (error != nullptr || row < 0 || col < 0) continue;  // -1 marks an unplaced icon
+      item.position =
+          shell::DesktopPoint{kXfdesktopMargin + col * kXfdesktopCell, kXfdesktopMargin + row * kXfdesktopCell};
+      break;
     }
   }
-  g_key_file_free(file);
 }
 
 class LinuxDesktopItemList : public shell::DesktopItemList {
@@ -171,24 +156,22 @@ std::unique_ptr<shell::DesktopItemList> OpenDesktopItemList() {
   const auto desktop = UserDesktopDir();
   if (!desktop || !g_file_test(desktop->c_str(), G_FILE_TEST_IS_DIR)) return nullptr;
 
-  GFile* dir = g_file_new_for_path(desktop->c_str());
-  GFileEnumerator* entries = g_file_enumerate_children(dir, "standard::name,standard::is-hidden,metadata::*",
-                                                       G_FILE_QUERY_INFO_NONE, nullptr, nullptr);
-  g_object_unref(dir);
+  g_autoptr(GFile) dir = g_file_new_for_path(desktop->c_str());
+  g_autoptr(GFileEnumerator) entries = g_file_enumerate_children(dir, "standard::name,standard::is-hidden,metadata::*",
+                                                                 G_FILE_QUERY_INFO_NONE, nullptr, nullptr);
   if (entries == nullptr) return nullptr;
 
   std::vector<Item> items;
-  while (GFileInfo* info = g_file_enumerator_next_file(entries, nullptr, nullptr)) {
-    if (!g_file_info_get_is_hidden(info)) {
-      Item item;
-      item.file_name = g_file_info_get_name(info);
-      item.shown = ShownName(*desktop + "/" + item.file_name, item.file_name);
-      item.position = MetadataPosition(info);
-      items.push_back(std::move(item));
-    }
-    g_object_unref(info);
+  for (;;) {
+    g_autoptr(GFileInfo) info = g_file_enumerator_next_file(entries, nullptr, nullptr);
+    if (info == nullptr) break;
+    if (g_file_info_get_is_hidden(info)) continue;
+    Item item;
+    item.file_name = g_file_info_get_name(info);
+    item.shown = ShownName(*desktop + "/" + item.file_name, item.file_name);
+    item.position = MetadataPosition(info);
+    items.push_back(std::move(item));
   }
-  g_object_unref(entries);
 
   ApplyPcmanfmPositions(items);
   ApplyXfdesktopPositions(items);

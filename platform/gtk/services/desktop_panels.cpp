@@ -9,6 +9,7 @@
 #include <cstring>
 #include <vector>
 
+#include "platform/gtk/owners.h"
 #include "platform/gtk/services/show_desktop.h"
 
 namespace quorvel::tk::gtk {
@@ -23,15 +24,15 @@ std::vector<unsigned long> Items(Display* x, Window window, const char* name, At
     int format = 0;
     unsigned long count = 0;
     unsigned long after = 0;
-    unsigned char* data = nullptr;
-    if (XGetWindowProperty(x, window, XInternAtom(x, name, False), offset, 1024, False, type, &actual, &format, &count,
-                           &after, &data) != Success)
-      break;
+    unsigned char* raw = nullptr;
+    const bool read = XGetWindowProperty(x, window, XInternAtom(x, name, False), offset, 1024, False, type, &actual,
+                                         &format, &count, &after, &raw) == Success;
+    const Owned<unsigned char, XFree> data(raw);
+    if (!read) break;
     if (actual == type && format == 32) {
-      const auto* values = reinterpret_cast<unsigned long*>(data);
+      const auto* values = reinterpret_cast<unsigned long*>(data.get());
       items.insert(items.end(), values, values + count);
     }
-    if (data != nullptr) XFree(data);
     if (after == 0 || count == 0) break;
     offset += static_cast<long>(count);
   }

@@ -48,9 +48,8 @@ std::string ExecutablePathUtf8() {
 std::string AppIconPath() {
   const std::string exe = ExecutablePathUtf8();
   if (!exe.empty()) {
-    gchar* dir = g_path_get_dirname(exe.c_str());
+    g_autofree gchar* dir = g_path_get_dirname(exe.c_str());
     std::string beside = std::string(dir) + "/assets/app_icon.png";
-    g_free(dir);
     if (IsFile(beside)) return beside;
   }
 #ifdef QUORVEL_SOURCE_APP_ICON

@@ -8,10 +8,12 @@
 
 #include <cerrno>
 #include <cstdlib>
+#include <cstring>
 #include <string>
 #include <vector>
 
 #include "common/ansi_text.h"
+#include "platform/gtk/owners.h"
 #include "platform/gtk/services/desktop_entry.h"
 #include "platform/gtk/services/linux_paths.h"
 #include "platform/gtk/services/show_desktop.h"
@@ -43,16 +45,12 @@ constexpr const char* kInstalledCommand = "quorvel";
 // The command on the search path that starts `target` itself (an installed
 // launcher's /usr/bin/quorvel, a link to the program), or `target`.
 std::string CommandFor(const std::string& target) {
-  gchar* found = g_find_program_in_path(kInstalledCommand);
+  g_autofree gchar* found = g_find_program_in_path(kInstalledCommand);
   if (found == nullptr) return target;
-  char* found_real = realpath(found, nullptr);
-  char* target_real = realpath(target.c_str(), nullptr);
-  const bool same = found_real != nullptr && target_real != nullptr && std::string(found_real) == target_real;
-  std::string command = same ? std::string(found) : target;
-  std::free(found_real);
-  std::free(target_real);
-  g_free(found);
-  return command;
+  const Malloced<char> found_real(realpath(found, nullptr));
+  const Malloced<char> target_real(realpath(target.c_str(), nullptr));
+  const bool same = found_real && target_real && std::strcmp(found_real.get(), target_real.get()) == 0;
+  return same ? std::string(found) : target;
 }
 
 // Where the copies' claims live: the session's runtime folder, else the
@@ -123,23 +121,19 @@ class LinuxShellServices : public shell::ShellServices {
 
   bool ReplaceFile(std::u16string_view path, std::string_view contents) override {
     const std::string file = ToUtf8(path);
-    gchar* folder = g_path_get_dirname(file.c_str());
-    const bool made = g_mkdir_with_parents(folder, 0700) == 0;
-    g_free(folder);
-    if (!made) return false;
+    g_autofree gchar* folder = g_path_get_dirname(file.c_str());
+    if (g_mkdir_with_parents(folder, 0700) != 0) return false;
     // Written beside the file and renamed over it.
-    GError* error = nullptr;
-    const bool replaced =
-        g_file_set_contents(file.c_str(), contents.data(), static_cast<gssize>(contents.size()), &error) != FALSE;
-    g_clear_error(&error);
-    return replaced;
+    return g_file_set_contents(file.c_str(), contents.data(), static_cast<gssize>(contents.size()), nullptr) != FALSE;
   }
 
   bool WriteShortcut(const shell::ShortcutSpec& shortcut) override {
     const std::string link = ToUtf8(shortcut.link_path);
-    gchar* base = g_path_get_basename(link.c_str());
-    std::string shown = base;
-    g_free(base);
+    std::string shown;
+    {
+      g_autofree gchar* base = g_path_get_basename(link.c_str());
+      shown = base;
+    }
     const std::string suffix = ".desktop";
     if (shown.size() > suffix.size() && shown.compare(shown.size() - suffix.size(), suffix.size(), suffix) == 0) {
       shown.resize(shown.size() - suffix.size());
@@ -155,10 +149,9 @@ class LinuxShellServices : public shell::ShellServices {
     // The user-dirs rules name a desktop folder that need not exist yet (a
     // fresh account, a desktop without icons): it is made for the shortcut.
     // Any other missing folder means the link has nowhere to go.
-    gchar* folder = g_path_get_dirname(link.c_str());
+    g_autofree gchar* folder = g_path_get_dirname(link.c_str());
     const auto desktop = UserDesktopDir();
     if (desktop && *desktop == folder) g_mkdir_with_parents(folder, 0755);
-    g_free(folder);
 
     // A new file only: an existing one is never touched.
     const int fd = open(link.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0755);
@@ -177,10 +170,7 @@ class LinuxShellServices : public shell::ShellServices {
   bool ShowDesktop() override { return RequestShowingDesktop(); }
 
   bool OpenUrl(std::u16string_view url) override {
-    GError* error = nullptr;
-    if (g_app_info_launch_default_for_uri(ToUtf8(url).c_str(), nullptr, &error)) return true;
-    g_clear_error(&error);
-    return false;
+    return g_app_info_launch_default_for_uri(ToUtf8(url).c_str(), nullptr, nullptr) != FALSE;
   }
 
   // A lock on a file of the number's own, which the system lets go when the
@@ -202,12 +192,9 @@ class LinuxShellServices : public shell::ShellServices {
 
  private:
   static void MarkTrusted(const std::string& path) {
-    GFile* file = g_file_new_for_path(path.c_str());
-    GError* error = nullptr;
-    if (!g_file_set_attribute_string(file, "metadata::trusted", "true", G_FILE_QUERY_INFO_NONE, nullptr, &error)) {
-      g_clear_error(&error);  // no metadata store: nothing to mark
-    }
-    g_object_unref(file);
+    g_autoptr(GFile) file = g_file_new_for_path(path.c_str());
+    // Without a metadata store there is nothing to mark.
+    g_file_set_attribute_string(file, "metadata::trusted", "true", G_FILE_QUERY_INFO_NONE, nullptr, nullptr);
   }
 
   std::vector<int> claims_;  // the copy numbers' locks, held until the end

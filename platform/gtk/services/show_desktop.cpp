@@ -7,6 +7,8 @@
 
 #include <cstdlib>
 
+#include "platform/gtk/owners.h"
+
 namespace quorvel::tk::gtk {
 namespace {
 
@@ -22,15 +24,13 @@ Window CheckWindow(Display* x, Window window) {
   int format = 0;
   unsigned long count = 0;
   unsigned long after = 0;
-  unsigned char* data = nullptr;
+  unsigned char* raw = nullptr;
   const Atom check = XInternAtom(x, "_NET_SUPPORTING_WM_CHECK", False);
-  Window found = 0;
-  if (XGetWindowProperty(x, window, check, 0, 1, False, XA_WINDOW, &type, &format, &count, &after, &data) == Success &&
-      type == XA_WINDOW && format == 32 && count == 1) {
-    found = static_cast<Window>(reinterpret_cast<unsigned long*>(data)[0]);
-  }
-  if (data != nullptr) XFree(data);
-  return found;
+  const bool read =
+      XGetWindowProperty(x, window, check, 0, 1, False, XA_WINDOW, &type, &format, &count, &after, &raw) == Success;
+  const Owned<unsigned char, XFree> data(raw);
+  if (!read || type != XA_WINDOW || format != 32 || count != 1) return 0;
+  return static_cast<Window>(reinterpret_cast<unsigned long*>(data.get())[0]);
 }
 
 bool Running(Display* x) {
@@ -56,16 +56,15 @@ bool Supports(Display* x) {
     int format = 0;
     unsigned long count = 0;
     unsigned long after = 0;
-    unsigned char* data = nullptr;
-    if (XGetWindowProperty(x, root, supported, offset, 1024, False, XA_ATOM, &type, &format, &count, &after, &data) !=
-        Success) {
-      break;
-    }
+    unsigned char* raw = nullptr;
+    const bool read = XGetWindowProperty(x, root, supported, offset, 1024, False, XA_ATOM, &type, &format, &count,
+                                         &after, &raw) == Success;
+    const Owned<unsigned char, XFree> data(raw);
+    if (!read) break;
     if (type == XA_ATOM && format == 32) {
-      const auto* atoms = reinterpret_cast<unsigned long*>(data);
+      const auto* atoms = reinterpret_cast<unsigned long*>(data.get());
       for (unsigned long i = 0; i < count; ++i) listed = listed || atoms[i] == wanted;
     }
-    if (data != nullptr) XFree(data);
     if (listed || after == 0 || count == 0) break;
     offset += static_cast<long>(count);
   }
@@ -79,16 +78,13 @@ bool ShowingDesktop(Display* x) {
   int format = 0;
   unsigned long count = 0;
   unsigned long after = 0;
-  unsigned char* data = nullptr;
+  unsigned char* raw = nullptr;
   const Atom showing = XInternAtom(x, "_NET_SHOWING_DESKTOP", False);
-  bool on = false;
-  if (XGetWindowProperty(x, DefaultRootWindow(x), showing, 0, 1, False, XA_CARDINAL, &type, &format, &count, &after,
-                         &data) == Success &&
-      type == XA_CARDINAL && format == 32 && count == 1) {
-    on = reinterpret_cast<unsigned long*>(data)[0] != 0;
-  }
-  if (data != nullptr) XFree(data);
-  return on;
+  const bool read = XGetWindowProperty(x, DefaultRootWindow(x), showing, 0, 1, False, XA_CARDINAL, &type, &format,
+                                       &count, &after, &raw) == Success;
+  const Owned<unsigned char, XFree> data(raw);
+  return read && type == XA_CARDINAL && format == 32 && count == 1 &&
+         reinterpret_cast<unsigned long*>(data.get())[0] != 0;
 }
 
 bool SendShowingDesktop(Display* x, long on) {

@@ -8,6 +8,7 @@
 
 #include "common/ansi_text.h"
 #include "toolkit/application.h"
+#include "platform/gtk/owners.h"
 #include "platform/gtk/services/linux_paths.h"
 #include "platform/gtk/services/linux_services.h"
 #include "platform/gtk/services/tray_host.h"
@@ -37,19 +38,10 @@ class GtkTrayIconPeer : public TrayIconPeer {
 
   ~GtkTrayIconPeer() override {
     if (create_soon_ != 0) g_source_remove(create_soon_);
-    if (notification_ != nullptr) {
-      notify_notification_close(notification_, nullptr);
-      g_object_unref(notification_);
-    }
+    if (notification_ != nullptr) notify_notification_close(notification_.get(), nullptr);
     DropStatusIcon();
-    if (indicator_ != nullptr) {
-      app_indicator_set_status(indicator_, APP_INDICATOR_STATUS_PASSIVE);
-      g_object_unref(indicator_);
-    }
-    if (menu_ != nullptr) {
-      g_signal_handlers_disconnect_by_data(restore_item_, this);
-      g_object_unref(menu_);
-    }
+    if (indicator_ != nullptr) app_indicator_set_status(indicator_.get(), APP_INDICATOR_STATUS_PASSIVE);
+    if (menu_ != nullptr) g_signal_handlers_disconnect_by_data(restore_item_, this);
   }
 
   bool HostAvailable() const override { return watch_.Current() != TrayHost::Missing; }
@@ -81,12 +73,12 @@ class GtkTrayIconPeer : public TrayIconPeer {
     if (icon_.Visible() && status_icon_ == nullptr && indicator_ == nullptr) Create();
     const std::string hint = ToUtf8(icon_.Hint());
     if (status_icon_ != nullptr) {
-      gtk_status_icon_set_tooltip_text(status_icon_, hint.c_str());
-      gtk_status_icon_set_visible(status_icon_, icon_.Visible() ? TRUE : FALSE);
+      gtk_status_icon_set_tooltip_text(status_icon_.get(), hint.c_str());
+      gtk_status_icon_set_visible(status_icon_.get(), icon_.Visible() ? TRUE : FALSE);
     }
     if (indicator_ != nullptr) {
-      app_indicator_set_title(indicator_, hint.c_str());
-      app_indicator_set_status(indicator_,
+      app_indicator_set_title(indicator_.get(), hint.c_str());
+      app_indicator_set_status(indicator_.get(),
                                icon_.Visible() ? APP_INDICATOR_STATUS_ACTIVE : APP_INDICATOR_STATUS_PASSIVE);
     }
   }
@@ -101,16 +93,12 @@ class GtkTrayIconPeer : public TrayIconPeer {
     const char* icon_name = BalloonIconName(icon_.BalloonFlag);
     // The new balloon takes the place of the one shown before, as a balloon
     // does; a fresh notification carries nothing over from the old one.
-    if (notification_ != nullptr) {
-      notify_notification_close(notification_, nullptr);
-      g_object_unref(notification_);
-    }
-    notification_ = notify_notification_new(title.c_str(), body.c_str(), icon_name);
-    GError* error = nullptr;
-    if (!notify_notification_show(notification_, &error)) {
+    if (notification_ != nullptr) notify_notification_close(notification_.get(), nullptr);
+    notification_.reset(notify_notification_new(title.c_str(), body.c_str(), icon_name));
+    g_autoptr(GError) error = nullptr;
+    if (!notify_notification_show(notification_.get(), &error)) {
       std::string line = "tray: no notification service, balloon not shown";
       if (error != nullptr && error->message != nullptr) line += std::string(": ") + error->message;
-      g_clear_error(&error);
       OutputDebugLine(FromUtf8(line));
     }
   }
@@ -128,46 +116,42 @@ class GtkTrayIconPeer : public TrayIconPeer {
   // the menu's one item, and a middle click, restore the game.
   void CreateIndicator() {
     const std::string icon_file = AppIconPath();
-    gchar* dir = icon_file.empty() ? nullptr : g_path_get_dirname(icon_file.c_str());
-    gchar* base = icon_file.empty() ? nullptr : g_path_get_basename(icon_file.c_str());
+    g_autofree gchar* dir = icon_file.empty() ? nullptr : g_path_get_dirname(icon_file.c_str());
+    g_autofree gchar* base = icon_file.empty() ? nullptr : g_path_get_basename(icon_file.c_str());
     std::string icon_name = base != nullptr ? base : "applications-games";
     if (const auto dot = icon_name.rfind('.'); base != nullptr && dot != std::string::npos) icon_name.resize(dot);
-    indicator_ =
+    indicator_.reset(
         dir != nullptr
             ? app_indicator_new_with_path("quorvel", icon_name.c_str(), APP_INDICATOR_CATEGORY_APPLICATION_STATUS, dir)
-            : app_indicator_new("quorvel", icon_name.c_str(), APP_INDICATOR_CATEGORY_APPLICATION_STATUS);
-    g_free(dir);
-    g_free(base);
-    menu_ = GTK_MENU(gtk_menu_new());
-    g_object_ref_sink(menu_);
+            : app_indicator_new("quorvel", icon_name.c_str(), APP_INDICATOR_CATEGORY_APPLICATION_STATUS));
+    menu_ = OwnWidget(gtk_menu_new());
     restore_item_ = gtk_menu_item_new_with_label(kRestoreLabel);
     g_signal_connect(restore_item_, "activate",
                      G_CALLBACK(+[](GtkMenuItem*, gpointer self) { static_cast<GtkTrayIconPeer*>(self)->Activated(); }),
                      this);
-    gtk_menu_shell_append(GTK_MENU_SHELL(menu_), restore_item_);
-    gtk_widget_show_all(GTK_WIDGET(menu_));
-    app_indicator_set_menu(indicator_, menu_);
-    app_indicator_set_secondary_activate_target(indicator_, restore_item_);
+    gtk_menu_shell_append(GTK_MENU_SHELL(menu_.get()), restore_item_);
+    gtk_widget_show_all(menu_.get());
+    app_indicator_set_menu(indicator_.get(), GTK_MENU(menu_.get()));
+    app_indicator_set_secondary_activate_target(indicator_.get(), restore_item_);
   }
 
   void CreateStatusIcon() {
     const std::string icon_file = AppIconPath();
-    status_icon_ = icon_file.empty() ? gtk_status_icon_new_from_icon_name("applications-games")
-                                     : gtk_status_icon_new_from_file(icon_file.c_str());
+    status_icon_.reset(icon_file.empty() ? gtk_status_icon_new_from_icon_name("applications-games")
+                                         : gtk_status_icon_new_from_file(icon_file.c_str()));
     // The icon's name for window lists and screen readers: the hint, which
     // tells one copy's icon from another's.
-    gtk_status_icon_set_title(status_icon_, ToUtf8(icon_.Hint()).c_str());
+    gtk_status_icon_set_title(status_icon_.get(), ToUtf8(icon_.Hint()).c_str());
     g_signal_connect(
-        status_icon_, "activate",
+        status_icon_.get(), "activate",
         G_CALLBACK(+[](GtkStatusIcon*, gpointer self) { static_cast<GtkTrayIconPeer*>(self)->Activated(); }), this);
   }
 
   void DropStatusIcon() {
     if (status_icon_ == nullptr) return;
-    g_signal_handlers_disconnect_by_data(status_icon_, this);
-    gtk_status_icon_set_visible(status_icon_, FALSE);
-    g_object_unref(status_icon_);
-    status_icon_ = nullptr;
+    g_signal_handlers_disconnect_by_data(status_icon_.get(), this);
+    gtk_status_icon_set_visible(status_icon_.get(), FALSE);
+    status_icon_.reset();
   }
 
   void HostChanged(TrayHost host) {
@@ -194,11 +178,13 @@ class GtkTrayIconPeer : public TrayIconPeer {
 
   TrayIcon& icon_;
   TrayHostWatch watch_;
-  GtkStatusIcon* status_icon_ = nullptr;
-  AppIndicator* indicator_ = nullptr;
-  GtkMenu* menu_ = nullptr;
-  GtkWidget* restore_item_ = nullptr;
-  NotifyNotification* notification_ = nullptr;
+  GObjectRef<GtkStatusIcon> status_icon_;
+  // The menu is declared before the indicator: the indicator lets go of it
+  // before it is destroyed.
+  OwnedWidget menu_;
+  GtkWidget* restore_item_ = nullptr;  // the menu's
+  GObjectRef<AppIndicator> indicator_;
+  GObjectRef<NotifyNotification> notification_;
   guint create_soon_ = 0;
 };
 

@@ -5,22 +5,22 @@
 
 #include <cstring>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "common/ansi_text.h"
+#include "platform/gtk/owners.h"
 #include "platform/gtk/services/linux_services.h"
 
 namespace quorvel::tk::gtk {
 namespace {
 
-constexpr guint kWaitMilliseconds = 5000;  // bound of every wait for WebKit
-
-// Runs a nested main loop until `done` or the bound passes.
+// Runs a nested main loop until `done` or `bound` passes.
 template <class Done>
-void WaitFor(const Done& done) {
+void WaitFor(std::chrono::milliseconds bound, const Done& done) {
   bool timed_out = false;
   const guint timer = g_timeout_add(
-      kWaitMilliseconds,
+      static_cast<guint>(bound.count()),
       +[](gpointer flag) -> gboolean {
         *static_cast<bool*>(flag) = true;
         return G_SOURCE_REMOVE;
@@ -30,21 +30,27 @@ void WaitFor(const Done& done) {
   if (!timed_out) g_source_remove(timer);
 }
 
+using WebsiteData = Owned<WebKitWebsiteData, webkit_website_data_unref>;
+
+// A fetch's answer: a list holding a reference to each website's data, of
+// which those not taken yet are released with it.
+void FreeWebsiteDataList(GList* list) {
+  for (GList* item = list; item != nullptr; item = item->next)
+    if (item->data != nullptr) webkit_website_data_unref(static_cast<WebKitWebsiteData*>(item->data));
+  g_list_free(list);
+}
+using WebsiteDataList = Owned<GList, FreeWebsiteDataList>;
+
 struct Record {
   std::u16string name;
   std::uint32_t entry_type = 0;
-  WebKitWebsiteData* data = nullptr;  // one reference held
+  WebsiteData data;
 };
 
 class WebKitUrlCache : public shell::UrlCache {
  public:
-  explicit WebKitUrlCache(WebKitWebsiteDataManager* manager) : manager_(manager) {
-    if (manager_ != nullptr) g_object_ref(manager_);
-  }
-  ~WebKitUrlCache() override {
-    Release();
-    if (manager_ != nullptr) g_object_unref(manager_);
-  }
+  WebKitUrlCache(WebKitWebsiteDataManager* manager, std::chrono::milliseconds bound)
+      : manager_(NewRef(manager)), bound_(bound) {}
 
   bool FindFirst(std::vector<std::byte>& buffer, std::uint32_t& size, Handle& handle, std::uint32_t& error) override {
     Release();
@@ -76,18 +82,16 @@ class WebKitUrlCache : public shell::UrlCache {
     if (manager_ == nullptr) return false;
     for (Record& record : records_) {
       if (record.name != source_url || record.data == nullptr) continue;
-      const auto types = static_cast<WebKitWebsiteDataTypes>(webkit_website_data_get_types(record.data) &
+      const auto types = static_cast<WebKitWebsiteDataTypes>(webkit_website_data_get_types(record.data.get()) &
                                                              ~WEBKIT_WEBSITE_DATA_COOKIES);
-      if (types == 0) return false;  // cookies are never deleted
-      GList* list = g_list_append(nullptr, record.data);
-      auto* pending = new Pending;  // on the heap for the same reason as in Fetch
-      webkit_website_data_manager_remove(manager_, types, list, nullptr, &RemoveDone, pending);
-      g_list_free(list);
-      WaitFor([&] { return pending->finished; });
-      if (!pending->finished) return false;  // leaked on purpose: the callback still owns it
-      const bool ok = pending->ok;
-      delete pending;
-      return ok;
+      if (types == 0) return false;                // cookies are never deleted
+      auto pending = std::make_unique<Pending>();  // on the heap for the same reason as in Fetch
+      {
+        g_autoptr(GList) list = g_list_append(nullptr, record.data.get());
+        webkit_website_data_manager_remove(manager_.get(), types, list, nullptr, &RemoveDone, pending.get());
+      }
+      if (!Wait(pending)) return false;
+      return pending->ok;
     }
     return false;
   }
@@ -95,49 +99,59 @@ class WebKitUrlCache : public shell::UrlCache {
   void Close(Handle) override { Release(); }
 
  private:
+  // The state of a call to WebKit, shared by the wait and the call's end.
   struct Pending {
     bool finished = false;
     bool ok = false;
-    GList* records = nullptr;
+    bool abandoned = false;  // the wait has given up: the call's end frees it
+    WebsiteDataList records;
   };
+
+  // Waits for the call to end. One that outlasts the bound is left to end
+  // by itself: its callback still comes, into the state, and frees it.
+  bool Wait(std::unique_ptr<Pending>& pending) const {
+    WaitFor(bound_, [&] { return pending->finished; });
+    if (pending->finished) return true;
+    pending.release()->abandoned = true;
+    return false;
+  }
+
+  static void Finished(Pending* pending) {
+    pending->finished = true;
+    if (pending->abandoned) delete pending;  // no one waits for it any more
+  }
 
   static void FetchDone(GObject* source, GAsyncResult* result, gpointer user_data) {
     auto* pending = static_cast<Pending*>(user_data);
-    GError* error = nullptr;
-    pending->records = webkit_website_data_manager_fetch_finish(WEBKIT_WEBSITE_DATA_MANAGER(source), result, &error);
+    g_autoptr(GError) error = nullptr;
+    pending->records.reset(
+        webkit_website_data_manager_fetch_finish(WEBKIT_WEBSITE_DATA_MANAGER(source), result, &error));
     pending->ok = error == nullptr;
-    g_clear_error(&error);
-    pending->finished = true;
+    Finished(pending);
   }
 
   static void RemoveDone(GObject* source, GAsyncResult* result, gpointer user_data) {
     auto* pending = static_cast<Pending*>(user_data);
-    GError* error = nullptr;
-    pending->ok = webkit_website_data_manager_remove_finish(WEBKIT_WEBSITE_DATA_MANAGER(source), result, &error);
-    g_clear_error(&error);
-    pending->finished = true;
+    pending->ok = webkit_website_data_manager_remove_finish(WEBKIT_WEBSITE_DATA_MANAGER(source), result, nullptr);
+    Finished(pending);
   }
 
   void Fetch() {
     if (manager_ == nullptr) return;
     // The state lives on the heap: a fetch that outlasts the bound still
     // finishes into it later.
-    auto* pending = new Pending;
-    webkit_website_data_manager_fetch(manager_, WEBKIT_WEBSITE_DATA_ALL, nullptr, &FetchDone, pending);
-    WaitFor([&] { return pending->finished; });
-    if (!pending->finished) return;  // leaked on purpose: the callback still owns it
-    for (GList* item = pending->records; item != nullptr; item = item->next) {
-      auto* data = static_cast<WebKitWebsiteData*>(item->data);
+    auto pending = std::make_unique<Pending>();
+    webkit_website_data_manager_fetch(manager_.get(), WEBKIT_WEBSITE_DATA_ALL, nullptr, &FetchDone, pending.get());
+    if (!Wait(pending)) return;
+    for (GList* item = pending->records.get(); item != nullptr; item = item->next) {
       Record record;
-      const char* name = webkit_website_data_get_name(data);
+      record.data.reset(static_cast<WebKitWebsiteData*>(std::exchange(item->data, nullptr)));
+      const char* name = webkit_website_data_get_name(record.data.get());
       record.name = FromUtf8(name != nullptr ? name : "");
-      const WebKitWebsiteDataTypes types = webkit_website_data_get_types(data);
+      const WebKitWebsiteDataTypes types = webkit_website_data_get_types(record.data.get());
       record.entry_type = (types & ~WEBKIT_WEBSITE_DATA_COOKIES) == 0 ? shell::kCookieCacheEntry : 0;
-      record.data = data;  // takes the list's reference
       records_.push_back(std::move(record));
     }
-    g_list_free(pending->records);
-    delete pending;
   }
 
   bool ReadAt(std::vector<std::byte>& buffer, std::uint32_t& size, std::uint32_t& error) {
@@ -163,22 +177,20 @@ class WebKitUrlCache : public shell::UrlCache {
   }
 
   void Release() {
-    for (Record& record : records_) {
-      if (record.data != nullptr) webkit_website_data_unref(record.data);
-    }
     records_.clear();
     cursor_ = 0;
   }
 
-  WebKitWebsiteDataManager* manager_ = nullptr;
+  GObjectRef<WebKitWebsiteDataManager> manager_;
+  std::chrono::milliseconds bound_;  // of every wait for WebKit
   std::vector<Record> records_;
   size_t cursor_ = 0;
 };
 
 }  // namespace
 
-std::unique_ptr<shell::UrlCache> MakeUrlCache(WebKitWebsiteDataManager* manager) {
-  return std::make_unique<WebKitUrlCache>(manager);
+std::unique_ptr<shell::UrlCache> MakeUrlCache(WebKitWebsiteDataManager* manager, std::chrono::milliseconds bound) {
+  return std::make_unique<WebKitUrlCache>(manager, bound);
 }
 
 }  // namespace quorvel::tk::gtk

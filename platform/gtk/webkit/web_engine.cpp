@@ -12,16 +12,15 @@
 namespace quorvel::tk::gtk {
 
 namespace {
+// Made once and kept for the life of the process: every view shares them.
 WebKitWebsiteDataManager* g_data = nullptr;
 WebKitWebContext* g_context = nullptr;
 WebKitSettings* g_settings = nullptr;
 std::vector<WebKitWebView*> g_views;
 
 std::string Dir(const char* base) {
-  gchar* path = g_build_filename(base, "quorvel", nullptr);
-  std::string s(path);
-  g_free(path);
-  return s;
+  g_autofree gchar* path = g_build_filename(base, "quorvel", nullptr);
+  return path;
 }
 
 WebKitCacheModel CacheModelOf(EngineTuning::CacheModel model) {
@@ -48,10 +47,8 @@ void DrawOnOwnWindow(GtkWidget* view, gpointer) {
 }  // namespace
 
 bool SandboxUsable() {
-  gchar* bwrap = g_find_program_in_path("bwrap");
-  const bool installed = bwrap != nullptr;
-  g_free(bwrap);
-  if (!installed) return false;
+  g_autofree gchar* bwrap = g_find_program_in_path("bwrap");
+  if (bwrap == nullptr) return false;
   // The sandbox needs user namespaces; ask the kernel rather than guess.
   const pid_t child = fork();
   if (child < 0) return false;
@@ -68,10 +65,9 @@ WebKitWebsiteDataManager* LauncherWebsiteDataManager() {
     g_mkdir_with_parents(cache.c_str(), 0700);
     g_data = webkit_website_data_manager_new("base-data-directory", data.c_str(), "base-cache-directory", cache.c_str(),
                                              nullptr);
-    gchar* cookies = g_build_filename(data.c_str(), "cookies.sqlite", nullptr);
+    g_autofree gchar* cookies = g_build_filename(data.c_str(), "cookies.sqlite", nullptr);
     webkit_cookie_manager_set_persistent_storage(webkit_website_data_manager_get_cookie_manager(g_data), cookies,
                                                  WEBKIT_COOKIE_PERSISTENT_STORAGE_SQLITE);
-    g_free(cookies);
   }
   return g_data;
 }
@@ -79,7 +75,7 @@ WebKitWebsiteDataManager* LauncherWebsiteDataManager() {
 WebKitWebContext* LauncherWebContext() {
   if (g_context == nullptr) {
     const EngineTuning& t = TheEngineTuning();
-    WebKitMemoryPressureSettings* pressure = nullptr;
+    g_autoptr(WebKitMemoryPressureSettings) pressure = nullptr;
     if (t.memory_limit_mb > 0) {
       // The web process starts releasing caches above the limit; it is
       // never killed for its size.
@@ -92,7 +88,6 @@ WebKitWebContext* LauncherWebContext() {
       g_context =
           WEBKIT_WEB_CONTEXT(g_object_new(WEBKIT_TYPE_WEB_CONTEXT, "website-data-manager", LauncherWebsiteDataManager(),
                                           "memory-pressure-settings", pressure, nullptr));
-      webkit_memory_pressure_settings_free(pressure);
     } else {
       g_context = webkit_web_context_new_with_website_data_manager(LauncherWebsiteDataManager());
     }
@@ -121,7 +116,7 @@ WebKitSettings* LauncherWebSettings() {
     // would stay in memory for the whole game.
     webkit_settings_set_enable_page_cache(g_settings, t.page_cache == 1);
     if (!t.features.empty()) {
-      WebKitFeatureList* all = webkit_settings_get_all_features();
+      g_autoptr(WebKitFeatureList) all = webkit_settings_get_all_features();
       for (const auto& [name, on] : t.features) {
         bool found = false;
         for (gsize i = 0; i < webkit_feature_list_get_length(all); ++i) {
@@ -133,7 +128,6 @@ WebKitSettings* LauncherWebSettings() {
         }
         if (!found) std::fprintf(stderr, "quorvel: QUORVEL_WEBKIT_TUNING: no WebKit feature \"%s\"\n", name.c_str());
       }
-      webkit_feature_list_unref(all);
     }
     webkit_settings_set_enable_developer_extras(g_settings, FALSE);
     webkit_settings_set_enable_back_forward_navigation_gestures(g_settings, FALSE);

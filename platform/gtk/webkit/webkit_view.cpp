@@ -57,59 +57,54 @@ struct Later {
 
 }  // namespace
 
-WebKitView::WebKitView(engine::ViewHost& host)
-    : host_(host), content_(webkit_user_content_manager_new()), view_(nullptr) {
-  g_signal_connect(content_, "script-message-received::quorvelLink", G_CALLBACK(OnLinkMessage), this);
-  webkit_user_content_manager_register_script_message_handler_in_world(content_, kLinkChannel, kWorld);
-  WebKitUserScript* script =
+WebKitView::WebKitView(engine::ViewHost& host) : host_(host), content_(webkit_user_content_manager_new()) {
+  g_signal_connect(content_.get(), "script-message-received::quorvelLink", G_CALLBACK(OnLinkMessage), this);
+  webkit_user_content_manager_register_script_message_handler_in_world(content_.get(), kLinkChannel, kWorld);
+  g_autoptr(WebKitUserScript) link_script =
       webkit_user_script_new_for_world(LinkScript(host_.PageSchemes()).c_str(), WEBKIT_USER_CONTENT_INJECT_ALL_FRAMES,
                                        WEBKIT_USER_SCRIPT_INJECT_AT_DOCUMENT_START, kWorld, nullptr, nullptr);
-  webkit_user_content_manager_add_script(content_, script);
-  webkit_user_script_unref(script);
-  g_signal_connect(content_, "script-message-received::quorvelDocument", G_CALLBACK(OnDocumentMessage), this);
-  webkit_user_content_manager_register_script_message_handler_in_world(content_, kDocumentChannel, kWorld);
-  script = webkit_user_script_new_for_world(kDocumentScript, WEBKIT_USER_CONTENT_INJECT_TOP_FRAME,
-                                            WEBKIT_USER_SCRIPT_INJECT_AT_DOCUMENT_START, kWorld, nullptr, nullptr);
-  webkit_user_content_manager_add_script(content_, script);
-  webkit_user_script_unref(script);
+  webkit_user_content_manager_add_script(content_.get(), link_script);
+  g_signal_connect(content_.get(), "script-message-received::quorvelDocument", G_CALLBACK(OnDocumentMessage), this);
+  webkit_user_content_manager_register_script_message_handler_in_world(content_.get(), kDocumentChannel, kWorld);
+  g_autoptr(WebKitUserScript) document_script =
+      webkit_user_script_new_for_world(kDocumentScript, WEBKIT_USER_CONTENT_INJECT_TOP_FRAME,
+                                       WEBKIT_USER_SCRIPT_INJECT_AT_DOCUMENT_START, kWorld, nullptr, nullptr);
+  webkit_user_content_manager_add_script(content_.get(), document_script);
 
-  view_ = NewLauncherWebView(content_);
-  g_object_ref_sink(view_);
+  view_.reset(WEBKIT_WEB_VIEW(g_object_ref_sink(NewLauncherWebView(content_.get()))));
   // Until a page paints, the view shows the artwork's dark colour, never
   // WebKit's white: a page of its own colour covers it.
   const GdkRGBA dark{engine::kDark.r / 255.0, engine::kDark.g / 255.0, engine::kDark.b / 255.0, 1.0};
-  webkit_web_view_set_background_color(view_, &dark);
-  g_signal_connect(view_, "map", G_CALLBACK(OnMap), this);
-  g_signal_connect_after(view_, "draw", G_CALLBACK(OnDrawn), this);
-  g_signal_connect(view_, "load-changed", G_CALLBACK(OnLoadChanged), this);
-  g_signal_connect(view_, "load-failed", G_CALLBACK(OnLoadFailed), this);
-  g_signal_connect(view_, "decide-policy", G_CALLBACK(OnDecidePolicy), this);
-  g_signal_connect(view_, "notify::title", G_CALLBACK(OnTitle), this);
-  g_signal_connect(view_, "web-process-terminated", G_CALLBACK(OnProcessTerminated), this);
+  webkit_web_view_set_background_color(view_.get(), &dark);
+  g_signal_connect(view_.get(), "map", G_CALLBACK(OnMap), this);
+  g_signal_connect_after(view_.get(), "draw", G_CALLBACK(OnDrawn), this);
+  g_signal_connect(view_.get(), "load-changed", G_CALLBACK(OnLoadChanged), this);
+  g_signal_connect(view_.get(), "load-failed", G_CALLBACK(OnLoadFailed), this);
+  g_signal_connect(view_.get(), "decide-policy", G_CALLBACK(OnDecidePolicy), this);
+  g_signal_connect(view_.get(), "notify::title", G_CALLBACK(OnTitle), this);
+  g_signal_connect(view_.get(), "web-process-terminated", G_CALLBACK(OnProcessTerminated), this);
 }
 
 WebKitView::~WebKitView() {
   alive_.End();
-  g_signal_handlers_disconnect_by_data(view_, this);
-  g_signal_handlers_disconnect_by_data(content_, this);
-  ForgetLauncherWebView(view_);
-  if (GtkWidget* parent = gtk_widget_get_parent(GTK_WIDGET(view_)))
-    gtk_container_remove(GTK_CONTAINER(parent), GTK_WIDGET(view_));
-  g_object_unref(view_);
-  g_object_unref(content_);
+  g_signal_handlers_disconnect_by_data(view_.get(), this);
+  g_signal_handlers_disconnect_by_data(content_.get(), this);
+  ForgetLauncherWebView(view_.get());
+  if (GtkWidget* parent = gtk_widget_get_parent(GTK_WIDGET(view_.get())))
+    gtk_container_remove(GTK_CONTAINER(parent), GTK_WIDGET(view_.get()));
 }
 
 void WebKitView::Navigate(const std::string& text) {
   error_page_loading_ = false;
   const bool blank = text == "about:blank";
   blank_soon_ = false;
-  const bool leaving_a_load = blank && webkit_web_view_is_loading(view_);
+  const bool leaving_a_load = blank && webkit_web_view_is_loading(view_.get());
   if (leaving_a_load) {
     // The page being left stops at once, not once the blank page has been
     // let through: the entry window blanks a game page it has just begun,
     // whose scripts would otherwise start a second game and hold up the
     // game window's own load in the shared web process.
-    webkit_web_view_stop_loading(view_);
+    webkit_web_view_stop_loading(view_.get());
   }
   // A view that has just been mapped (its window has just appeared) and
   // not drawn yet: GTK's first draw of it waits, up to half a second, for
@@ -117,17 +112,17 @@ void WebKitView::Navigate(const std::string& text) {
   // still waiting for this thread to accept its response cannot give. The
   // view stays out of sight until its page has a document. A blank page
   // needs no such answer.
-  if (!blank && gtk_widget_get_mapped(GTK_WIDGET(view_)) && !drawn_since_map_) HoldOutOfSight();
+  if (!blank && gtk_widget_get_mapped(GTK_WIDGET(view_.get())) && !drawn_since_map_) HoldOutOfSight();
   if (leaving_a_load)
     LoadBlankSoon();
   else
-    webkit_web_view_load_uri(view_, text.c_str());
+    webkit_web_view_load_uri(view_.get(), text.c_str());
 }
 
 void WebKitView::Stop() {
   blank_soon_ = false;
   ShowAgain();
-  webkit_web_view_stop_loading(view_);
+  webkit_web_view_stop_loading(view_.get());
 }
 
 void WebKitView::LoadBlankSoon() {
@@ -141,7 +136,7 @@ void WebKitView::LoadBlankSoon() {
       [](gpointer data) -> gboolean {
         if (WebKitView* view = static_cast<Later*>(data)->view.get(); view != nullptr && view->blank_soon_) {
           view->blank_soon_ = false;
-          webkit_web_view_load_uri(view->view_, "about:blank");
+          webkit_web_view_load_uri(view->view_.get(), "about:blank");
         }
         return G_SOURCE_REMOVE;
       },
@@ -150,13 +145,13 @@ void WebKitView::LoadBlankSoon() {
 
 void WebKitView::HoldOutOfSight() {
   out_of_sight_ = true;
-  gtk_widget_set_child_visible(GTK_WIDGET(view_), FALSE);
+  gtk_widget_set_child_visible(GTK_WIDGET(view_.get()), FALSE);
 }
 
 void WebKitView::ShowAgain() {
   if (!out_of_sight_) return;
   out_of_sight_ = false;
-  gtk_widget_set_child_visible(GTK_WIDGET(view_), TRUE);
+  gtk_widget_set_child_visible(GTK_WIDGET(view_.get()), TRUE);
 }
 
 void WebKitView::OnMap(GtkWidget*, gpointer self) { static_cast<WebKitView*>(self)->drawn_since_map_ = false; }
@@ -170,13 +165,13 @@ void WebKitView::OnDocumentMessage(WebKitUserContentManager*, WebKitJavascriptRe
   static_cast<WebKitView*>(self)->ShowAgain();
 }
 
-void WebKitView::Refresh() { webkit_web_view_reload(view_); }
+void WebKitView::Refresh() { webkit_web_view_reload(view_.get()); }
 
-bool WebKitView::HasDocument() { return webkit_web_view_get_uri(view_) != nullptr; }
+bool WebKitView::HasDocument() { return webkit_web_view_get_uri(view_.get()) != nullptr; }
 
 bool WebKitView::IsHtmlDocument() {
   if (showing_error_page_) return true;
-  if (WebKitWebResource* main = webkit_web_view_get_main_resource(view_)) {
+  if (WebKitWebResource* main = webkit_web_view_get_main_resource(view_.get())) {
     if (WebKitURIResponse* response = webkit_web_resource_get_response(main)) {
       const char* mime = webkit_uri_response_get_mime_type(response);
       // An image or a text file shown on its own is not an HTML document.
@@ -189,14 +184,14 @@ bool WebKitView::IsHtmlDocument() {
 
 std::string WebKitView::LocationURL() {
   if (!shown_uri_.empty()) return shown_uri_;
-  const char* uri = webkit_web_view_get_uri(view_);
+  const char* uri = webkit_web_view_get_uri(view_.get());
   return uri != nullptr ? uri : "";
 }
 
-bool WebKitView::Busy() { return webkit_web_view_is_loading(view_); }
+bool WebKitView::Busy() { return webkit_web_view_is_loading(view_.get()); }
 
 void WebKitView::RunScript(const std::string& script) {
-  webkit_web_view_evaluate_javascript(view_, script.c_str(), static_cast<gssize>(script.size()), nullptr, nullptr,
+  webkit_web_view_evaluate_javascript(view_.get(), script.c_str(), static_cast<gssize>(script.size()), nullptr, nullptr,
                                       nullptr, nullptr, nullptr);
 }
 
@@ -245,15 +240,12 @@ void WebKitView::OnLoadChanged(WebKitWebView* view, WebKitLoadEvent event, gpoin
         view, "document.title", -1, nullptr, nullptr, nullptr,
         [](GObject* source, GAsyncResult* result, gpointer data) {
           std::unique_ptr<Later> p(static_cast<Later*>(data));
-          JSCValue* value = webkit_web_view_evaluate_javascript_finish(WEBKIT_WEB_VIEW(source), result, nullptr);
+          g_autoptr(JSCValue) value =
+              webkit_web_view_evaluate_javascript_finish(WEBKIT_WEB_VIEW(source), result, nullptr);
           WebKitView* peer = p->view.get();
-          if (value != nullptr) {
-            if (peer != nullptr && jsc_value_is_string(value)) {
-              gchar* title = jsc_value_to_string(value);
-              peer->title_ = title;
-              g_free(title);
-            }
-            g_object_unref(value);
+          if (value != nullptr && peer != nullptr && jsc_value_is_string(value)) {
+            g_autofree gchar* title = jsc_value_to_string(value);
+            peer->title_ = title;
           }
           if (peer != nullptr) peer->host_.DocumentComplete(p->text);
         },
@@ -334,7 +326,7 @@ void WebKitView::ShowErrorPage(const std::string& html) {
   // Under a base of its own, not the failed address: WebKit refuses to
   // load anything under an address it refused (a blocked port), the
   // launcher's page included. The page's links are absolute.
-  webkit_web_view_load_alternate_html(view_, html.c_str(), "about:blank", nullptr);
+  webkit_web_view_load_alternate_html(view_.get(), html.c_str(), "about:blank", nullptr);
 }
 
 gboolean WebKitView::OnDecidePolicy(WebKitWebView*, WebKitPolicyDecision* decision, WebKitPolicyDecisionType type,
@@ -368,7 +360,7 @@ gboolean WebKitView::OnDecidePolicy(WebKitWebView*, WebKitPolicyDecision* decisi
 
 void WebKitView::OnTitle(GObject*, GParamSpec*, gpointer self) {
   auto* peer = static_cast<WebKitView*>(self);
-  const char* title = webkit_web_view_get_title(peer->view_);
+  const char* title = webkit_web_view_get_title(peer->view_.get());
   peer->title_ = title != nullptr ? title : "";
 }
 
@@ -388,16 +380,15 @@ void WebKitView::OnProcessTerminated(WebKitWebView*, WebKitWebProcessTermination
   std::string line =
       std::string("网页进程已结束（") + why + "）" + (reload ? "，重新载入：" : "，不再重新载入：") + peer->shown_uri_;
   peer->host_.DebugLine(line);
-  if (reload) webkit_web_view_load_uri(peer->view_, peer->shown_uri_.c_str());
+  if (reload) webkit_web_view_load_uri(peer->view_.get(), peer->shown_uri_.c_str());
 }
 
 void WebKitView::OnLinkMessage(WebKitUserContentManager*, WebKitJavascriptResult* result, gpointer self) {
   auto* peer = static_cast<WebKitView*>(self);
   JSCValue* value = webkit_javascript_result_get_js_value(result);
   if (value == nullptr || !jsc_value_is_string(value)) return;
-  gchar* href = jsc_value_to_string(value);
+  g_autofree gchar* href = jsc_value_to_string(value);
   const std::string text = href != nullptr ? href : "";
-  g_free(href);
   // The click was taken from the page: nothing loads, whatever the answer.
   if (!text.empty()) peer->host_.AllowNavigation(text);
 }

@@ -25,6 +25,7 @@
 
 #include <webkit2/webkit2.h>
 
+#include "platform/gtk/owners.h"
 #include "platform/gtk/web_engine_module.h"
 #include "toolkit/life_token.h"
 
@@ -35,7 +36,7 @@ class WebKitView : public engine::View {
   explicit WebKitView(engine::ViewHost& host);
   ~WebKitView() override;
 
-  GtkWidget* Widget() override { return GTK_WIDGET(view_); }
+  GtkWidget* Widget() override { return GTK_WIDGET(view_.get()); }
   void Navigate(const std::string& url) override;
   void Stop() override;
   void Refresh() override;
@@ -66,8 +67,8 @@ class WebKitView : public engine::View {
   static gboolean OnDrawn(GtkWidget*, cairo_t*, gpointer self);
 
   engine::ViewHost& host_;
-  WebKitUserContentManager* content_;
-  WebKitWebView* view_;
+  GObjectRef<WebKitUserContentManager> content_;
+  GObjectRef<WebKitWebView> view_;
   std::string title_;
   std::string shown_uri_;  // the page last committed, for a reload after a crash
   std::string asked_uri_;  // the address of the load under way
