@@ -5,6 +5,15 @@
 # build: asio and the system headers must agree, and asio warns without it.
 add_compile_definitions(_WIN32_WINNT=0x0601 WINVER=0x0601 UNICODE _UNICODE NOMINMAX)
 
+# asio picks its internal threads (an io_context's timer thread) by whether
+# <pthread.h> came before it, which with the -posix toolchain depends on a
+# source file's includes: files that disagree build two kinds of thread into
+# one program, and the timer thread one file starts is joined as the other
+# kind, which closes handles by numbers that are not the thread's (standard
+# output, another server's socket) and can hang. Every file uses the POSIX
+# threads that std::thread is built on.
+add_compile_definitions(ASIO_HAS_PTHREADS=1)
+
 # Every program (the launcher, its tests and benchmarks alike) has 4 GB of
 # address space on 64-bit Windows instead of 2 GB.
 add_link_options(-Wl,--large-address-aware)

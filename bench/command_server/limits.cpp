@@ -9,7 +9,7 @@
 //
 //   command_server_limits [all|stack|idle|game [idle-connections]]   (default: all, 3000)
 //
-// Each part can run in a process of its own, as the Wine runs do.
+// Each part can also run alone.
 #include <asio.hpp>
 #include <algorithm>
 #include <atomic>

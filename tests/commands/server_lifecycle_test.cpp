@@ -1,11 +1,23 @@
 // The TCP server component over a connection's life and the server's: a
-// reply to a slow reader, and threads that end while the server runs.
+// reply to a slow reader, threads that end while the server runs, and
+// servers that start and stop in turn in one process.
 #include <asio.hpp>
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <atomic>
+#include <cstdint>
+#include <iterator>
 #include <thread>
+#include <vector>
 
+#ifdef _WIN32
+#include <windows.h>
+#else
+#include <fcntl.h>
+#endif
+
+#include "commands/command_server.h"
 #include "commands/connection_loop.h"
 #include "commands/socket_connection.h"
 #include "commands/socket_open.h"
@@ -17,6 +29,8 @@ namespace {
 
 using asio::ip::tcp;
 using testing::LoopbackClient;
+using testing::Recorder;
+using testing::Wire;
 
 const asio::ip::address_v4 kLoopback = asio::ip::make_address_v4("127.0.0.1");
 
@@ -99,6 +113,56 @@ TEST(TcpServer, ConnectionThreadsThatEndAreJoinedWhileTheServerRuns) {
   EXPECT_EQ(last.Read(2), "ok");
   server.Deactivate();
   EXPECT_EQ(server.ThreadCount(), 0u);
+}
+
+// The handles (descriptors off Windows) open in this process, among the
+// lowest numbers, where the system puts the ones opened first.
+std::vector<std::uintptr_t> OpenHandles() {
+  std::vector<std::uintptr_t> open;
+#ifdef _WIN32
+  for (std::uintptr_t value = 4; value < 16 * 1024; value += 4) {
+    DWORD flags = 0;
+    if (::GetHandleInformation(reinterpret_cast<HANDLE>(value), &flags)) open.push_back(value);
+  }
+#else
+  for (int fd = 0; fd < 4096; ++fd) {
+    if (::fcntl(fd, F_GETFD) != -1) open.push_back(static_cast<std::uintptr_t>(fd));
+  }
+#endif
+  return open;
+}
+
+// The launcher starts and stops its servers in one process: the entry
+// server ends at the hand-over, a game server runs for each game. Each
+// server closes only what it opened: a handle closed twice closes whatever
+// the system has given that number since (standard output, another
+// server's socket or thread).
+TEST(CommandServer, ServersStartedAndStoppedInTurnCloseNothingButTheirOwn) {
+  constexpr int kCycles = 6;
+  const std::vector<std::uintptr_t> before = OpenHandles();
+  ASSERT_FALSE(before.empty());
+  for (int cycle = 0; cycle < kCycles; ++cycle) {
+    const ServerRole role = cycle % 2 == 0 ? ServerRole::Entry : ServerRole::Game;
+    std::uint16_t port = 0;
+    {
+      Recorder recorder;
+      CommandServer server(role, port, recorder.Events());
+      server.Start();
+      ASSERT_TRUE(server.Active());
+      // A page's pattern: connect, one command, close.
+      LoopbackClient page(server.Port());
+      page.Send(Wire(u"check"));
+      EXPECT_EQ(page.Read(7), "count:1");
+      page.Close();
+      server.Stop();
+      EXPECT_FALSE(server.Active());
+    }
+    const std::vector<std::uintptr_t> after = OpenHandles();
+    std::vector<std::uintptr_t> closed;
+    std::set_difference(before.begin(), before.end(), after.begin(), after.end(), std::back_inserter(closed));
+    ASSERT_TRUE(closed.empty()) << "cycle " << cycle << " closed " << closed.size() << " handles the process had "
+                                << "before, the first " << closed.front();
+  }
 }
 
 }  // namespace
