@@ -5,10 +5,12 @@
 
 #include "app/launcher.h"
 #include "app/version_text.h"
+#include "common/timing_marks.h"
 #include "platform/gtk/gtk_backend.h"
 #include "platform/gtk/engine_tuning.h"
 
 int main(int argc, char** argv) {
+  quorvel::TimingMark("main");
   if (quorvel::AsksForVersion(argc, argv)) {
     std::fputs(quorvel::VersionText().c_str(), stdout);
     return 0;
@@ -23,6 +25,7 @@ int main(int argc, char** argv) {
     std::fputs("quorvel: no X display to show the launcher on (is DISPLAY set?)\n", stderr);
     return 1;
   }
+  quorvel::TimingMark("toolkit-ready");
   quorvel::tk::gtk::GtkBackend backend;
   quorvel::tk::SetCurrentBackend(&backend);
   const int code = quorvel::RunLauncher();

@@ -5,6 +5,7 @@
 
 #include "forms/launcher_state.h"
 #include "common/cache_buster.h"
+#include "common/timing_marks.h"
 #include "common/web_address.h"
 #include "common/window_math.h"
 #include "forms/MicroGameForm.h"
@@ -142,7 +143,9 @@ TForm1::TForm1() {
   commands::CommandServerEvents events;
   events.navigate = [](std::u16string address) {
     // From a connection's thread: the UI thread navigates later; nothing waits.
+    TimingMark("command-received");
     tk::CurrentBackend().PostToUiThread([address = std::move(address)] {
+      TimingMark("command-on-ui-thread");
       if (Form1 != nullptr) Form1->WebBrowser1->Navigate(address);
     });
   };
@@ -176,6 +179,7 @@ void TForm1::LoadServerListPage() {
   CacheBuster& generator = SharedCacheBuster();
   generator.Seed(static_cast<std::uint32_t>(tk::CurrentBackend().NowSeconds()));
   const int ver = generator.Next();
+  TimingMark("list-navigate");
   WebBrowser1->Navigate(std::u16string(u"http://") + ResourceHost + kRedirectPath + Decimal(LauncherState.PageChannel) +
                         u".html?type=0&ver=" + Decimal(ver));
 }
@@ -208,17 +212,23 @@ void TForm1::WebBrowser1NavigateComplete2(tk::Control&, web::FrameRef, const std
     tk::OutputDebugLine(u"游戏地址无效：" + game_url);
     return;
   }
+  TimingMark("handover");
   HandOverToGameWindow();
   Form2->OpenGame(LauncherState.PageChannel, game_url);
   Form2->ShortcutName = FromAnsi(ShortcutName);
+  TimingMark("handover-done");
 }
 
 void TForm1::HandOverToGameWindow() {
   StopCommandServer();
+  TimingMark("entry-server-stopped");
   WebBrowser1->Navigate(kBlank);
   WebBrowser1->Stop();
+  TimingMark("entry-view-blanked");
   Hide();
+  TimingMark("entry-window-hidden");
   Form2->Show();
+  TimingMark("game-window-shown");
 }
 
 void TForm1::StartCommandServer() {

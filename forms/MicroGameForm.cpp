@@ -1,6 +1,7 @@
 #include "forms/MicroGameForm.h"
 
 #include "common/ansi_text.h"
+#include "common/timing_marks.h"
 #include "common/window_math.h"
 #include "forms/MicroEnterForm.h"
 #include "forms/MicroShowCloseTipForm.h"
@@ -139,7 +140,9 @@ TForm2::~TForm2() {
 void TForm2::OpenGame(std::int32_t channel, const std::u16string& url) {
   tk::Application::Instance().OnMessage = [this](tk::Message& msg, bool& handled) { AEMessage(msg, handled); };
   PageChannel = channel;
+  TimingMark("game-navigate");
   WebBrowser1->Navigate(url);
+  TimingMark("game-navigate-asked");
   GameLoaded = true;
   // Where the player left the window last time, unless the address asks for
   // the whole work area.

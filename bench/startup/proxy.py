@@ -77,15 +77,16 @@ def log(text):
 
 
 class Trace:
-    """With --trace: every request is logged with its time since `start`."""
+    """With --trace: every request (and the launcher's timing marks) is
+    logged with its time since `start`."""
 
     def __init__(self, on):
         self.on = on
         self.start = 0.0
 
-    def log(self, text):
+    def log(self, text, at=None):
         if self.on:
-            log("bench: %.3f %s" % (time.monotonic() - self.start, text))
+            log("bench: %.4f %s" % ((time.monotonic() if at is None else at) - self.start, text))
 
 
 class Beacons:

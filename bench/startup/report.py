@@ -3,6 +3,8 @@ figure as a ratio to Chromium's, and the aims."""
 
 import statistics
 
+import marks
+
 # (key, title, unit) of every figure a run may give, in the table's order.
 COLUMNS = [
     ("mapped", "window", "s"),
@@ -82,6 +84,11 @@ def medians(runs):
         for k, v in r.get("pss_kinds_game", {}).items():
             pss.setdefault(k, []).append(v)
     out["pss_kinds_game"] = {k: statistics.median(v) for k, v in pss.items()}
+    for key in ("start_steps", "launch_steps"):
+        steps = [r[key] for r in runs if r.get(key)]
+        if steps:
+            out[key] = {k: statistics.median(s[k] for s in steps) for k in steps[0]}
+            out[key + "_runs"] = len(steps)
     viewports = [r["viewport"] for r in runs if r.get("viewport")]
     if viewports:
         out["viewport"] = max(set(viewports), key=viewports.count)
@@ -196,8 +203,8 @@ def print_aims(launcher, reference, bare=None):
     for key, title, limit in AIMS:
         print("  " + aim_line(launcher, reference, key, title, limit))
     if bare is not None:
-        for key, title in (("cpu_play", "CPU while the game runs"), ("x_play", "X server's CPU while it runs"),
-                           ("pss_game", "PSS with the game")):
+        for key, title in (("list", "server list done"), ("cpu_play", "CPU while the game runs"),
+                           ("x_play", "X server's CPU while it runs"), ("pss_game", "PSS with the game")):
             if key in launcher and bare.get(key):
                 print("  %s: the launcher %.2f × the bare WebKit view's (the engine's floor: %.2f × Chromium's)" % (
                     title, launcher[key] / bare[key], bare[key] / reference[key] if reference.get(key) else 0.0))
@@ -208,3 +215,44 @@ def print_aims(launcher, reference, bare=None):
                                                       "met" if value <= limit else "not met"))
         else:
             print("  %s: not measured" % title)
+    if launcher.get("launch_steps"):
+        sums = dict(owner_sums(launcher["launch_steps"], marks.LAUNCH_STEPS, marks.LAUNCH_END))
+        own = sums.pop("launcher", 0.0) * 1000.0
+        print("    of it the launcher's own code %.1f ms (aim ≤ 10 ms: %s); inside the engine's and the toolkit's "
+              "calls and between them: %s (by the timing marks)" % (
+                  own, "met" if own <= 10.0 else "not met",
+                  ", ".join("%s %.1f" % (k, v * 1000.0) for k, v in sorted(sums.items(), key=lambda kv: -kv[1]))))
+    if launcher.get("start_steps"):
+        sums = dict(owner_sums(launcher["start_steps"], marks.START_STEPS, marks.START_END))
+        print("  server list done, by whose time it is (the timing marks): " + ", ".join(
+            "%s %.0f ms" % (k, v * 1000.0) for k, v in sorted(sums.items(), key=lambda kv: -kv[1])))
+
+
+def print_steps(rows):
+    """The launcher's start-up to the server list and its launch, step by step
+    from its timing marks, with whose time each step is."""
+    for key, steps, end, title in (
+            ("start_steps", marks.START_STEPS, marks.START_END, "The start-up to the server list's load event"),
+            ("launch_steps", marks.LAUNCH_STEPS, marks.LAUNCH_END,
+             "The launch to the start of the game page's navigation (the launcher's part)")):
+        for name, m in rows:
+            if not name.startswith("launcher"):
+                continue
+            if key not in m:
+                print("\n%s, %s: no timing marks (build with -DQUORVEL_TIMING_MARKS=ON)" % (title, name))
+                continue
+            split = m[key]
+            print("\n%s, %s, ms, median of %d runs:" % (title, name, m[key + "_runs"]))
+            for mark, what, owner in steps + [("end",) + end[1:]]:
+                print("  %8.1f  %-16s %s" % (split[mark] * 1000.0, owner, what))
+            print("  by whose time it is: " + ", ".join(
+                "%s %.1f" % (owner, ms * 1000.0) for owner, ms in owner_sums(split, steps, end)))
+
+
+def owner_sums(split, steps, end):
+    """[(whose time, seconds)] of a split, the largest first. The steps'
+    medians are taken one by one, so their sum is not the whole's median."""
+    owners = {}
+    for mark, _, owner in steps + [("end",) + end[1:]]:
+        owners[owner] = owners.get(owner, 0.0) + split[mark]
+    return sorted(owners.items(), key=lambda kv: -kv[1])

@@ -27,6 +27,7 @@ HERE = os.path.dirname(os.path.abspath(__file__))
 REPO = os.path.dirname(os.path.dirname(HERE))
 sys.path.insert(0, os.path.join(REPO, "tools"))
 
+import marks  # noqa: E402
 import processes  # noqa: E402
 import proxy  # noqa: E402
 import report  # noqa: E402
@@ -38,6 +39,8 @@ from testsupport.waiting import until  # noqa: E402
 
 LIST_PATH = "/publish/hot_update/url_redirect/jump2.html"
 GAME_PATH = "/playgame_s1.html"
+# The size of the launcher's entry view, in which it shows the server list.
+ENTRY_VIEW = "706x386"
 
 # Named launcher variants: the value of QUORVEL_WEBKIT_TUNING for each (see
 # platform/gtk/engine_tuning.h). "default" is the launcher as it ships.
@@ -204,17 +207,19 @@ def viewable(env, window):
     return "IsViewable" in out
 
 
-def measure(bench, command, env, launch, chromium):
-    """One cold start: returns the figures of this run."""
+def measure(bench, command, env, launch, chromium, marks_path=None):
+    """One cold start: returns the figures of this run. marks_path: where the
+    subject's standard error goes, for the launcher's timing marks."""
     args, beacons = bench.args, bench.beacons
     beacons.reset()
     watch = bench.watch_factory(env)
     fig = {}
     proc = None
+    errors = open(marks_path, "w") if marks_path else subprocess.DEVNULL
     try:
         t0 = time.monotonic()
         bench.trace.start = t0
-        proc = subprocess.Popen(command, env=env, stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
+        proc = subprocess.Popen(command, env=env, stdout=subprocess.DEVNULL, stderr=errors)
         fig["mapped"] = watch.wait_window(args.timeout) - t0
         if hasattr(watch, "wait_painted"):
             fig["painted"] = watch.wait_painted(args.timeout) - t0
@@ -237,6 +242,13 @@ def measure(bench, command, env, launch, chromium):
         if staying[1] is not None:
             fig["game_start"] = staying[1] - t1
         fig["list_left"] = beacons.page_left(LIST_PATH)
+        if marks_path:
+            written = marks.read(marks_path)
+            for name, at in written:
+                bench.trace.log("mark %s" % name, at)
+            fig["start_steps"] = marks.split(written, marks.START_STEPS, t0, t0 + fig["list"])
+            if "game_start" in fig:
+                fig["launch_steps"] = marks.split(written, marks.LAUNCH_STEPS, t1, t1 + fig["game_start"])
         fig["names"] = read_memory(bench, proc, fig, "game")
         play(bench, proc, env, watch, fig, chromium)
         return fig
@@ -244,18 +256,41 @@ def measure(bench, command, env, launch, chromium):
         if proc is not None:
             end_tree(proc, grace=5.0)
         watch.close()
+        if marks_path:
+            errors.close()
 
 
-def measure_bare(bench, command, env):
-    """The bare WebKit view on the game page: its memory and the phase while
-    the game runs, the engine's floor beside the launcher's figures."""
+def measure_bare_list(bench, command, env):
+    """The bare WebKit view started on the server list: from its process start
+    to the list's load event, the engine's floor for the launcher's "list
+    done". A process of its own, so that the game's figures below stay those
+    of a view that loaded the game alone."""
     args, beacons = bench.args, bench.beacons
     beacons.reset()
-    watch = bench.watch_factory(env)
+    bench.trace.start = t0 = time.monotonic()
+    proc = subprocess.Popen(command, env=env, stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
+    try:
+        return beacons.wait_load(LIST_PATH, t0, args.timeout) - t0
+    finally:
+        end_tree(proc, grace=5.0)
+
+
+def measure_bare(bench, command, env, list_command=None):
+    """The bare WebKit view on the game page: its memory and the phase while
+    the game runs, the engine's floor beside the launcher's figures; with
+    list_command, first its time to the server list's load event."""
+    args, beacons = bench.args, bench.beacons
     fig = {}
+    if list_command is not None:
+        fig["list"] = measure_bare_list(bench, list_command, env)
+    if args.play <= 0:
+        return fig
+    beacons.reset()
+    watch = bench.watch_factory(env)
     proc = None
     try:
         t0 = time.monotonic()
+        bench.trace.start = t0
         proc = subprocess.Popen(command, env=env, stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
         beacons.wait_load(GAME_PATH, t0, args.timeout)
         time.sleep(args.settle)
@@ -363,8 +398,9 @@ def main():
                     help="the cores the subjects and the X server are pinned to (taskset -c; '' for none; "
                          "default %s: the machine's last four)" % default_cpus())
     ap.add_argument("--bare-webkit",
-                    help="the startup_bare_webkit helper, measured on the game page beside the launcher while the "
-                         "game runs (default: found in the launcher's build tree)")
+                    help="the startup_bare_webkit helper, measured to the server list's load event and on the "
+                         "game page while the game runs, beside the launcher (default: found in the launcher's "
+                         "build tree)")
     ap.add_argument("--hidden", type=float, default=5.0,
                     help="seconds of the launcher's CPU measured with the game hidden by F9 (0: none; default 5)")
     args = ap.parse_args()
@@ -446,19 +482,21 @@ def main():
             beacons.follow = name == "chromium" or args.launch == "page"
             try:
                 if launch is None:
-                    fig = measure_bare(bench, pin + command(home), env)
+                    fig = measure_bare(bench, pin + command(home), env, pin + bare_list_command())
                 else:
-                    fig = measure(bench, pin + command(home), env, launch, name == "chromium")
+                    fig = measure(bench, pin + command(home), env, launch, name == "chromium",
+                                  None if name == "chromium" else os.path.join(home, "stderr.txt"))
             except TimeoutError as e:
                 log("bench: %s run %d: %s" % (name, i + 1, e))
                 return None
             if args.warm and i == 0:
                 return None
             if launch is None:
-                log("bench: %s run %d: PSS %.0f MiB, tree %.0f MiB, playing: CPU %.1f %%, X %.1f %%, %.1f frames/s "
-                    "at %s; %s" % (name, i + 1, fig["pss_game"], fig.get("tree_game", 0), fig.get("cpu_play", 0),
-                                  fig.get("x_play", 0), fig.get("fps_play", 0), fig.get("viewport"),
-                                  " ".join(sorted(fig["names"]))))
+                log("bench: %s run %d: list %.3f s, PSS %.0f MiB, tree %.0f MiB, playing: CPU %.1f %%, X %.1f %%, "
+                    "%.1f frames/s at %s; %s" % (name, i + 1, fig["list"], fig.get("pss_game", 0),
+                                                 fig.get("tree_game", 0), fig.get("cpu_play", 0),
+                                                 fig.get("x_play", 0), fig.get("fps_play", 0), fig.get("viewport"),
+                                                 " ".join(sorted(fig.get("names", [])))))
                 return fig
             log("bench: %s run %d: window %.3f s, painted %.3f s, list %.3f s, game %.3f s (navigation "
                 "started at %.1f ms), PSS %.0f / %.0f MiB, tree %.0f / %.0f MiB, playing: CPU %.1f %%, X %.1f %%, "
@@ -497,8 +535,12 @@ def main():
                                  {"QUORVEL_WEBKIT_TUNING": VARIANTS[v]}, launch))
                 if v != "default" or len(variants) > 1:
                     log("bench: %s = QUORVEL_WEBKIT_TUNING='%s'" % (v, VARIANTS[v]))
-        bare = find_helper(args.launcher, args.bare_webkit, "startup_bare_webkit") if args.play > 0 else None
+        bare = find_helper(args.launcher, args.bare_webkit, "startup_bare_webkit")
         if bare:
+            # On the server list the bare view is the size of the entry
+            # window's web view; on the game, of the game window's.
+            def bare_list_command():
+                return [bare] + ENTRY_VIEW.split("x") + [list_url]
             width, height = args.play_viewport.split("x")
             bare_env = {}
             if not any(n.startswith("renderD") for n in (os.listdir("/dev/dri") if os.path.isdir("/dev/dri") else [])):
@@ -541,6 +583,7 @@ def main():
         report.print_spread(rows)
         report.print_processes(rows)
         report.print_launch(rows, reference)
+        report.print_steps(rows)
         report.print_play(rows, reference, args.play, args.play_warmup)
         bare_row = next((m for title, m in rows if title == "bare WebKit view"), None)
         if reference is not None and launcher_row is not None:

@@ -8,6 +8,7 @@
 #include <thread>
 #include <vector>
 
+#include "common/timing_marks.h"
 #include "platform/gtk/owners.h"
 #include "platform/gtk/pictures.h"
 
@@ -101,6 +102,7 @@ void Tell(const engine::Module* module) {
   LoaderState& state = State();
   state.opened = true;
   state.module = module;
+  TimingMark("engine-opened");
   // In the order the views were made; a view made while another is told
   // finds the engine open and is told at once.
   while (!state.waiters.empty()) {
@@ -123,6 +125,7 @@ void StartOpening() {
   LoaderState& state = State();
   CancelPendingStart();
   if (state.opened || state.opener.joinable()) return;
+  TimingMark("engine-opening");
   state.opener = std::thread([] {
     State().opened_module = OpenModule();
     g_idle_add(
@@ -169,6 +172,7 @@ void FrameShown() {
   // The frame has been drawn and is on its way to the screen: the module
   // opens beside it, never holding this thread, which answers the window
   // system and the player meanwhile.
+  TimingMark("first-frame-shown");
   if (!State().opened && !State().waiters.empty()) StartOpening();
 }
 

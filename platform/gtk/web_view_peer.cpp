@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "common/ansi_text.h"
+#include "common/timing_marks.h"
 #include "toolkit/backend.h"
 #include "toolkit/form.h"
 #include "toolkit/address_kind.h"
@@ -186,7 +187,12 @@ void GtkWebViewPeer::DebugLine(const std::string& line) { CurrentBackend().Outpu
 
 // --- the policy's decisions, on the engine view ---
 
-void GtkWebViewPeer::Load(std::u16string_view url) { view_->Navigate(ToUtf8(url)); }
+void GtkWebViewPeer::Load(std::u16string_view url) {
+  const bool blank = url == u"about:blank";
+  TimingMark(blank ? "engine-load-blank" : "engine-load");
+  view_->Navigate(ToUtf8(url));
+  TimingMark(blank ? "engine-load-blank-returned" : "engine-load-returned");
+}
 void GtkWebViewPeer::StopLoading() { view_->Stop(); }
 void GtkWebViewPeer::Reload() { view_->Refresh(); }
 void GtkWebViewPeer::ShowErrorPage(std::u16string_view, const std::string& html) { view_->ShowErrorPage(html); }
