@@ -495,10 +495,23 @@ class GameFlowTest(unittest.TestCase):
         time.sleep(0.3)  # its text drawn
         self.shot(label)
 
-    def wait_keyboard(self, what, wid):
+    def wait_keyboard(self, what, wid, click_at=None):
+        """Waits until window wid has the keyboard. With click_at, clicks
+        there first, and again while the keyboard has not come: on a busy
+        machine Wine can take a click that comes right after a window is
+        shown as one for the desktop, as a player would click again."""
         def focus():
             return run(["xdotool", "getwindowfocus"], check=False).strip()
         try:
+            if click_at is not None:
+                for attempt in range(3):
+                    click(*click_at)
+                    try:
+                        wait_for(what + " to have the keyboard", lambda: focus() == str(wid), timeout=5)
+                        break
+                    except Timeout:
+                        if attempt == 2:
+                            raise
             wait_for(what + " to have the keyboard", lambda: focus() == str(wid), timeout=10)
         except Timeout:
             self.shot("keyboard-elsewhere")
@@ -636,8 +649,7 @@ class GameFlowTest(unittest.TestCase):
         self.shot("back-to-the-list")
         # The game window's keys stay in force in the entry window.
         e = self.entry()
-        click(e.x + ENTRY_ARTWORK[0], e.y + ENTRY_ARTWORK[1])
-        self.wait_keyboard("the entry window", self.entry_id)
+        self.wait_keyboard("the entry window", self.entry_id, click_at=(e.x + ENTRY_ARTWORK[0], e.y + ENTRY_ARTWORK[1]))
         xdotool("key", "F9")
         self.wait_normal("F9 in the entry window shows the game window")
         xdotool("key", "F9")
