@@ -9,34 +9,15 @@
 #include <cstring>
 #include <vector>
 
-#include "platform/gtk/owners.h"
 #include "platform/gtk/services/show_desktop.h"
+#include "platform/gtk/services/x_properties.h"
 
 namespace quorvel::tk::gtk {
 namespace {
 
 // A property of 32-bit items (windows, atoms), whole; empty when missing.
 std::vector<unsigned long> Items(Display* x, Window window, const char* name, Atom type) {
-  std::vector<unsigned long> items;
-  long offset = 0;
-  for (;;) {
-    Atom actual = 0;
-    int format = 0;
-    unsigned long count = 0;
-    unsigned long after = 0;
-    unsigned char* raw = nullptr;
-    const bool read = XGetWindowProperty(x, window, XInternAtom(x, name, False), offset, 1024, False, type, &actual,
-                                         &format, &count, &after, &raw) == Success;
-    const Owned<unsigned char, XFree> data(raw);
-    if (!read) break;
-    if (actual == type && format == 32) {
-      const auto* values = reinterpret_cast<unsigned long*>(data.get());
-      items.insert(items.end(), values, values + count);
-    }
-    if (after == 0 || count == 0) break;
-    offset += static_cast<long>(count);
-  }
-  return items;
+  return PropertyItems(x, window, XInternAtom(x, name, False), type);
 }
 
 bool IsDock(Display* x, Window window) {

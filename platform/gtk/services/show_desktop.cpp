@@ -7,7 +7,7 @@
 
 #include <cstdlib>
 
-#include "platform/gtk/owners.h"
+#include "platform/gtk/services/x_properties.h"
 
 namespace quorvel::tk::gtk {
 namespace {
@@ -20,17 +20,8 @@ Display* XDisplayOrNull() {
 
 // The window named by `window`'s _NET_SUPPORTING_WM_CHECK, or 0.
 Window CheckWindow(Display* x, Window window) {
-  Atom type = 0;
-  int format = 0;
-  unsigned long count = 0;
-  unsigned long after = 0;
-  unsigned char* raw = nullptr;
-  const Atom check = XInternAtom(x, "_NET_SUPPORTING_WM_CHECK", False);
-  const bool read =
-      XGetWindowProperty(x, window, check, 0, 1, False, XA_WINDOW, &type, &format, &count, &after, &raw) == Success;
-  const Owned<unsigned char, XFree> data(raw);
-  if (!read || type != XA_WINDOW || format != 32 || count != 1) return 0;
-  return static_cast<Window>(reinterpret_cast<unsigned long*>(data.get())[0]);
+  const auto items = PropertyItems(x, window, XInternAtom(x, "_NET_SUPPORTING_WM_CHECK", False), XA_WINDOW);
+  return items.empty() ? 0 : static_cast<Window>(items[0]);
 }
 
 bool Running(Display* x) {
@@ -46,45 +37,18 @@ bool Running(Display* x) {
 
 bool Supports(Display* x) {
   if (!Running(x)) return false;
-  const Window root = DefaultRootWindow(x);
-  const Atom supported = XInternAtom(x, "_NET_SUPPORTED", False);
   const Atom wanted = XInternAtom(x, "_NET_SHOWING_DESKTOP", False);
-  bool listed = false;
-  long offset = 0;
-  for (;;) {
-    Atom type = 0;
-    int format = 0;
-    unsigned long count = 0;
-    unsigned long after = 0;
-    unsigned char* raw = nullptr;
-    const bool read = XGetWindowProperty(x, root, supported, offset, 1024, False, XA_ATOM, &type, &format, &count,
-                                         &after, &raw) == Success;
-    const Owned<unsigned char, XFree> data(raw);
-    if (!read) break;
-    if (type == XA_ATOM && format == 32) {
-      const auto* atoms = reinterpret_cast<unsigned long*>(data.get());
-      for (unsigned long i = 0; i < count; ++i) listed = listed || atoms[i] == wanted;
-    }
-    if (listed || after == 0 || count == 0) break;
-    offset += static_cast<long>(count);
-  }
-  return listed;
+  for (const unsigned long atom :
+       PropertyItems(x, DefaultRootWindow(x), XInternAtom(x, "_NET_SUPPORTED", False), XA_ATOM))
+    if (atom == wanted) return true;
+  return false;
 }
 
 bool started_here = false;
 
 bool ShowingDesktop(Display* x) {
-  Atom type = 0;
-  int format = 0;
-  unsigned long count = 0;
-  unsigned long after = 0;
-  unsigned char* raw = nullptr;
-  const Atom showing = XInternAtom(x, "_NET_SHOWING_DESKTOP", False);
-  const bool read = XGetWindowProperty(x, DefaultRootWindow(x), showing, 0, 1, False, XA_CARDINAL, &type, &format,
-                                       &count, &after, &raw) == Success;
-  const Owned<unsigned char, XFree> data(raw);
-  return read && type == XA_CARDINAL && format == 32 && count == 1 &&
-         reinterpret_cast<unsigned long*>(data.get())[0] != 0;
+  const auto items = PropertyItems(x, DefaultRootWindow(x), XInternAtom(x, "_NET_SHOWING_DESKTOP", False), XA_CARDINAL);
+  return !items.empty() && items[0] != 0;
 }
 
 bool SendShowingDesktop(Display* x, long on) {
