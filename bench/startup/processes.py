@@ -3,6 +3,7 @@ its process tree (testsupport.processes finds the tree, its ports, and ends
 it)."""
 
 import os
+import re
 import subprocess
 import time
 
@@ -52,6 +53,42 @@ def memory(pid, footprint, by_kind=None):
             k = kind(p)
             by_kind[k] = by_kind.get(k, 0.0) + own / 1024.0
     return rss / 1024.0, pss / 1024.0, pages, names
+
+
+# What a mapping of a WebKit or Chromium process holds, by its name in
+# /proc/<pid>/smaps: the first group whose pattern matches. Mesa's software
+# GL driver links LLVM, which WebKit loads with its EGL display even when it
+# draws without the GPU.
+MAPPING_GROUPS = (
+    ("GL driver (Mesa, LLVM)", re.compile(r"libLLVM|/dri/|libEGL|libGLX|libGLdispatch|libglapi|libgallium|libz3")),
+    ("WebKit and JavaScriptCore", re.compile(r"libwebkit2gtk|libjavascriptcoregtk")),
+    ("speech voices (flite)", re.compile(r"libflite")),
+    ("fonts", re.compile(r"/fonts/|\.(ttf|ttc|otf)$")),
+    ("shared memory", re.compile(r"^/SYSV|^/memfd:|^/dev/shm/")),
+    ("heap", re.compile(r"^\[heap\]$")),
+    ("other anonymous", re.compile(r"^$|^\[anon|^\[stack")),
+    ("other files", re.compile(r"")),
+)
+MAPPING_LINE = re.compile(r"^[0-9a-f]+-[0-9a-f]+ \S+ \S+ \S+ \S+\s*(.*?)(?: \(deleted\))?$")
+
+
+def mappings(pids):
+    """PSS in MiB of the processes pids by what their mappings hold
+    (MAPPING_GROUPS); a process that is gone counts nothing."""
+    groups = {}
+    for pid in pids:
+        group = None
+        try:
+            with open("/proc/%d/smaps" % pid) as f:
+                for line in f:
+                    head = MAPPING_LINE.match(line)
+                    if head:
+                        group = next(g for g, pattern in MAPPING_GROUPS if pattern.search(head.group(1)))
+                    elif line.startswith("Pss:") and group is not None:
+                        groups[group] = groups.get(group, 0.0) + int(line.split()[1]) / 1024.0
+        except OSError:
+            continue
+    return groups
 
 
 CLOCK_TICKS = os.sysconf("SC_CLK_TCK")

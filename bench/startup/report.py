@@ -84,6 +84,12 @@ def medians(runs):
         for k, v in r.get("pss_kinds_game", {}).items():
             pss.setdefault(k, []).append(v)
     out["pss_kinds_game"] = {k: statistics.median(v) for k, v in pss.items()}
+    for key in ("pss_mappings_game", "pss_own_mappings_game"):
+        groups = {}
+        for r in runs:
+            for k, v in r.get(key, {}).items():
+                groups.setdefault(k, []).append(v)
+        out[key] = {k: statistics.median(v) for k, v in groups.items()}
     for key in ("start_steps", "launch_steps"):
         steps = [r[key] for r in runs if r.get(key)]
         if steps:
@@ -182,6 +188,12 @@ def print_processes(rows):
         if kinds:
             print("%s: PSS with the game by process, MiB: %s" % (name, ", ".join(
                 "%s %.0f" % (k, v) for k, v in kinds if v >= 0.5)))
+    for key, whose in (("pss_mappings_game", "the tree's"), ("pss_own_mappings_game", "its own process's")):
+        for name, m in rows:
+            groups = sorted(m.get(key, {}).items(), key=lambda kv: -kv[1])
+            if groups:
+                print("%s: %s PSS with the game by what it holds, MiB: %s" % (name, whose, ", ".join(
+                    "%s %.1f" % (k, v) for k, v in groups if v >= 0.05)))
     for name, m in rows:
         if name.startswith("launcher") and "web_list" in m:
             print("%s: web processes with the list %d, with the game %d; server list page left (pagehide) "
@@ -198,6 +210,18 @@ def aim_line(m, reference, key, title, limit):
         title, ratio, fmt(key, m[key]), fmt(key, reference[key]), limit, "met" if ratio <= limit else "not met")
 
 
+def print_own_memory_over_bare(launcher, bare):
+    """What the launcher's own process holds beyond the bare view's, with the
+    game open, by kind of memory: the part of the PSS that is the launcher's
+    and not the engine's."""
+    mine, floor = launcher.get("pss_own_mappings_game"), bare.get("pss_own_mappings_game")
+    if not mine or not floor:
+        return
+    more = {k: mine.get(k, 0.0) - floor.get(k, 0.0) for k in set(mine) | set(floor)}
+    print("    the launcher's own process %+.1f MiB against the bare view's: %s" % (sum(more.values()), ", ".join(
+        "%s %+.1f" % (k, v) for k, v in sorted(more.items(), key=lambda kv: -abs(kv[1])) if abs(v) >= 0.05)))
+
+
 def print_aims(launcher, reference, bare=None):
     print("\naims:")
     for key, title, limit in AIMS:
@@ -208,6 +232,7 @@ def print_aims(launcher, reference, bare=None):
             if key in launcher and bare.get(key):
                 print("  %s: the launcher %.2f × the bare WebKit view's (the engine's floor: %.2f × Chromium's)" % (
                     title, launcher[key] / bare[key], bare[key] / reference[key] if reference.get(key) else 0.0))
+        print_own_memory_over_bare(launcher, bare)
     for key, title, limit, unit, scale in ABSOLUTE_AIMS:
         if key in launcher:
             value = launcher[key] * scale

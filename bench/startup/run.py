@@ -34,7 +34,7 @@ import report  # noqa: E402
 import xwatch  # noqa: E402
 from testsupport.demo_site import DemoSite  # noqa: E402
 from testsupport.display import DisplayError, PrivateDisplay  # noqa: E402
-from testsupport.processes import end_process, end_tree, listening_ports  # noqa: E402
+from testsupport.processes import end_process, end_tree, listening_ports, tree  # noqa: E402
 from testsupport.waiting import until  # noqa: E402
 
 LIST_PATH = "/publish/hot_update/url_redirect/jump2.html"
@@ -102,6 +102,10 @@ def read_memory(bench, proc, fig, phase):
     kinds = {}
     fig["rss_" + phase], fig["pss_" + phase], pages, names = processes.memory(proc.pid, bench.footprint, kinds)
     fig["pss_kinds_" + phase] = kinds
+    # By what the memory holds: over the tree, and in the subject's own
+    # process (the launcher's, the bare view's, Chromium's browser).
+    fig["pss_mappings_" + phase] = processes.mappings(tree(proc.pid))
+    fig["pss_own_mappings_" + phase] = processes.mappings([proc.pid])
     if pages is not None:
         fig["tree_" + phase] = pages
     fig["procs_" + phase] = len(names)
