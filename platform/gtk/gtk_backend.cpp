@@ -9,6 +9,7 @@
 #include "common/ansi_text.h"
 #include "toolkit/application.h"
 #include "toolkit/exception.h"
+#include "platform/gtk/artwork_prefetch.h"
 #include "platform/gtk/event_filter.h"
 #include "platform/gtk/font_setup.h"
 #include "platform/gtk/form_peer.h"
@@ -40,6 +41,8 @@ void SetApplicationIcon() {
 }  // namespace
 
 GtkBackend::GtkBackend() {
+  // First: the workers decode the artwork while the theme loads.
+  StartArtworkPrefetch();
   AddFontFolders();
   InstallEventFilter();
   InstallCompactWidgetStyle();
@@ -47,6 +50,7 @@ GtkBackend::GtkBackend() {
 }
 
 GtkBackend::~GtkBackend() {
+  EndArtworkPrefetch();
   // GTK's own dispatch again, without the filter.
   gdk_event_handler_set([](GdkEvent* event, gpointer) { gtk_main_do_event(event); }, nullptr, nullptr);
 }
@@ -71,6 +75,8 @@ std::unique_ptr<HotKeyPeer> GtkBackend::CreateHotKeyPeer(HotKey& key) { return M
 Picture GtkBackend::DecodeAsset(const std::string& asset_name) { return LoadAssetPicture(asset_name); }
 
 void GtkBackend::RunMessageLoop() {
+  // The windows are made: what they did not ask for is not needed now.
+  EndArtworkPrefetch();
   if (quit_requested_) {
     quit_requested_ = false;
     return;

@@ -3,11 +3,15 @@
 #include <unistd.h>
 
 #include <climits>
+#include <cstddef>
+#include <cstdint>
+#include <optional>
 
 #include <gdk/gdk.h>
 #include <gdk-pixbuf/gdk-pixbuf.h>
 
 #include "toolkit/exception.h"
+#include "platform/gtk/artwork_prefetch.h"
 #include "platform/gtk/owners.h"
 
 namespace quorvel::tk::gtk {
@@ -46,12 +50,45 @@ std::vector<std::string> AssetDirectories() {
   return dirs;
 }
 
+// GdkPixbuf's straight RGB(A) bytes as cairo's pixels: native-endian
+// words, colour premultiplied by alpha, rounded as GDK rounds them. Written
+// here rather than taken from GDK because the artwork is decoded on worker
+// threads too, and GDK's calls belong to the UI thread.
+CairoSurface SurfaceOfPixbuf(const GdkPixbuf* pixbuf) {
+  const int width = gdk_pixbuf_get_width(pixbuf), height = gdk_pixbuf_get_height(pixbuf);
+  const int channels = gdk_pixbuf_get_n_channels(pixbuf), stride = gdk_pixbuf_get_rowstride(pixbuf);
+  const bool alpha = gdk_pixbuf_get_has_alpha(pixbuf);
+  CairoSurface surface(cairo_image_surface_create(alpha ? CAIRO_FORMAT_ARGB32 : CAIRO_FORMAT_RGB24, width, height));
+  if (cairo_surface_status(surface.get()) != CAIRO_STATUS_SUCCESS) return surface;
+  const guint8* pixels = gdk_pixbuf_read_pixels(pixbuf);
+  unsigned char* out = cairo_image_surface_get_data(surface.get());
+  const int out_stride = cairo_image_surface_get_stride(surface.get());
+  auto premultiply = [](unsigned c, unsigned a) {
+    const unsigned t = c * a + 0x80;
+    return static_cast<uint32_t>(((t >> 8) + t) >> 8);
+  };
+  for (int y = 0; y < height; ++y) {
+    const guint8* p = pixels + static_cast<ptrdiff_t>(y) * stride;
+    auto* q = reinterpret_cast<uint32_t*>(out + static_cast<ptrdiff_t>(y) * out_stride);
+    for (int x = 0; x < width; ++x, p += channels) {
+      if (alpha) {
+        const unsigned a = p[3];
+        q[x] = (a << 24) | (premultiply(p[0], a) << 16) | (premultiply(p[1], a) << 8) | premultiply(p[2], a);
+      } else {
+        q[x] = (uint32_t{p[0]} << 16) | (uint32_t{p[1]} << 8) | p[2];
+      }
+    }
+  }
+  cairo_surface_mark_dirty(surface.get());
+  return surface;
+}
+
 Picture LoadPictureFile(const std::string& path, const std::string& name) {
   g_autoptr(GError) error = nullptr;
   g_autoptr(GdkPixbuf) pixbuf = gdk_pixbuf_new_from_file(path.c_str(), &error);
   if (pixbuf == nullptr)
     throw Exception("cannot load picture " + name + ": " + (error != nullptr ? error->message : "unknown error"));
-  CairoSurface surface(gdk_cairo_surface_create_from_pixbuf(pixbuf, 1, nullptr));
+  CairoSurface surface = SurfaceOfPixbuf(pixbuf);
   if (cairo_surface_status(surface.get()) != CAIRO_STATUS_SUCCESS)
     throw Exception("cannot load picture " + name + ": out of memory");
   const int width = cairo_image_surface_get_width(surface.get()),
@@ -60,6 +97,7 @@ Picture LoadPictureFile(const std::string& path, const std::string& name) {
 }
 
 Picture LoadAssetPicture(const std::string& asset_name) {
+  if (std::optional<Picture> ahead = TakePrefetchedArtwork(asset_name)) return std::move(*ahead);
   for (const std::string& dir : AssetDirectories()) {
     const std::string path = dir + "/" + asset_name;
     if (access(path.c_str(), R_OK) == 0) return LoadPictureFile(path, asset_name);

@@ -20,10 +20,11 @@ std::string ExecutableDirectory();
 std::vector<std::string> AssetDirectories();
 
 // Decodes a PNG (alpha kept) or JPEG file; throws tk::Exception when it
-// cannot be read or decoded.
+// cannot be read or decoded. Safe on any thread.
 Picture LoadPictureFile(const std::string& path, const std::string& name);
 // Finds `asset_name` (a plain file name) in AssetDirectories() and decodes
-// it; throws tk::Exception when it is missing or broken.
+// it, or takes it from the prefetch; throws tk::Exception when it is missing
+// or broken.
 Picture LoadAssetPicture(const std::string& asset_name);
 
 // The decoded pixels of a picture, or nullptr for an empty one.
