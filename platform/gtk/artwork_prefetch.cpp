@@ -24,13 +24,7 @@ namespace {
 // keeps one core for it.
 constexpr unsigned kMostWorkers = 2;
 
-bool IsPictureFile(const std::string& name) {
-  auto ends_with = [&](const char* tail) {
-    const std::string t(tail);
-    return name.size() > t.size() && name.compare(name.size() - t.size(), t.size(), t) == 0;
-  };
-  return ends_with(".png") || ends_with(".jpg");
-}
+bool IsPictureFile(const std::string& name) { return name.ends_with(".png") || name.ends_with(".jpg"); }
 
 struct Entry {
   enum class State { Waiting, Decoding, Done } state = State::Waiting;
