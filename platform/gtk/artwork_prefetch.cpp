@@ -42,6 +42,16 @@ struct Prefetch {
   size_t next = 0;                       // the first of `order` no one has started
   bool stopping = false;
   std::vector<std::thread> workers;
+
+  // A program that exits before the prefetch ended lets the workers finish
+  // the picture in hand rather than end with them running.
+  ~Prefetch() {
+    {
+      std::lock_guard<std::mutex> guard(mutex);
+      stopping = true;
+    }
+    for (std::thread& worker : workers) worker.join();
+  }
 };
 
 Prefetch& State() {
