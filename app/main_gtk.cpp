@@ -8,6 +8,7 @@
 #include "common/timing_marks.h"
 #include "platform/gtk/gtk_backend.h"
 #include "platform/gtk/engine_tuning.h"
+#include "platform/gtk/sandbox_probe.h"
 
 int main(int argc, char** argv) {
   quorvel::TimingMark("main");
@@ -19,6 +20,8 @@ int main(int argc, char** argv) {
   // Wayland desktop this runs through XWayland.
   gdk_set_allowed_backends("x11");
   quorvel::tk::gtk::PrepareWebEngineEnvironment();
+  // While the process is small and has one thread.
+  quorvel::tk::gtk::StartSandboxProbe();
   g_set_prgname("quorvel");
   g_set_application_name("Quorvel");
   if (!gtk_init_check(&argc, &argv)) {

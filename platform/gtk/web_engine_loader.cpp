@@ -11,6 +11,7 @@
 #include "common/timing_marks.h"
 #include "platform/gtk/owners.h"
 #include "platform/gtk/pictures.h"
+#include "platform/gtk/sandbox_probe.h"
 
 namespace quorvel::tk::gtk {
 
@@ -82,6 +83,7 @@ const engine::Module* OpenModule() {
     }
     // WebKit cannot be unloaded: the module stays open for good.
     g_module_make_resident(module.release());
+    entry->use_sandbox(SandboxUsable());
     return entry;
   }
   std::fprintf(stderr, "quorvel: the web engine module %s cannot be opened: %s\n", QUORVEL_ENGINE_MODULE_NAME,

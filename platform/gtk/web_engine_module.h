@@ -19,7 +19,7 @@ class UrlCache;
 namespace quorvel::tk::gtk::engine {
 
 // Raised if the two sides were built from different versions of this header.
-inline constexpr int kModuleAbi = 2;
+inline constexpr int kModuleAbi = 3;
 
 // The artwork's dark colour: what a view and its panel show before a page
 // has painted, and under a page that paints no background of its own.
@@ -93,6 +93,9 @@ struct Module {
   View* (*new_view)(ViewHost& host);
   // The engine's website data as the URL cache walk sees it.
   shell::UrlCache* (*new_url_cache)();
+  // Whether the sandbox can confine the engine's processes here, told
+  // before the first view is made (the launcher asked as it started).
+  void (*use_sandbox)(bool usable);
 };
 inline constexpr const char* kEntryName = "quorvel_web_engine_module";
 using EntryFunction = const Module* (*)();

@@ -15,6 +15,7 @@ tools/testsupport.
 """
 
 import argparse
+import ctypes
 import os
 import shutil
 import signal
@@ -107,6 +108,18 @@ def process_name(pid):
             return f.read().strip()
     except OSError:
         return ""
+
+
+def sandbox_possible():
+    """True when bubblewrap is installed and the kernel lets a process make a
+    user namespace: where WebKit's sandbox can confine its web processes."""
+    if shutil.which("bwrap") is None:
+        return False
+    child = os.fork()
+    if child == 0:
+        libc = ctypes.CDLL(None, use_errno=True)
+        os._exit(0 if libc.unshare(0x10000000) == 0 else 1)  # CLONE_NEWUSER
+    return os.waitpid(child, 0)[1] == 0
 
 
 # ==================================================================== runs
@@ -243,7 +256,14 @@ class EntryWindowRun(LauncherRun):
         self.assertTrue([p for p in descendants(self.launcher.proc.pid) if process_name(p).startswith("WebKit")])
         self.assertEqual(holders_of_sockets(self.launcher.proc.pid), [])
 
-    def test_06_jumpto_launches_the_game_in_normal_mode(self):
+    def test_05d_the_web_process_runs_in_the_sandbox_where_the_machine_allows_one(self):
+        launcher = self.launcher.proc.pid
+        web = [p for p in descendants(launcher) if process_name(p) == "WebKitWebProces"]
+        self.assertTrue(web, "no web process")
+        confined = [p for p in web if any(process_name(b) == "bwrap" and p in descendants(b)
+                                          for b in descendants(launcher))]
+        self.assertEqual(confined, web if sandbox_possible() else [])
+
         port = self.command_port("entry")
         page = "playgame_s2.html?server=2"
         send_command(port, "jumpto#client://loadgame|" + PLATFORM + "/" + page)

@@ -15,7 +15,8 @@ quorvel::shell::UrlCache* NewUrlCache() {
   return quorvel::tk::gtk::MakeUrlCache(quorvel::tk::gtk::LauncherWebsiteDataManager()).release();
 }
 
-constexpr quorvel::tk::gtk::engine::Module kModule{quorvel::tk::gtk::engine::kModuleAbi, &NewView, &NewUrlCache};
+constexpr quorvel::tk::gtk::engine::Module kModule{quorvel::tk::gtk::engine::kModuleAbi, &NewView, &NewUrlCache,
+                                                   &quorvel::tk::gtk::UseSandbox};
 
 }  // namespace
 

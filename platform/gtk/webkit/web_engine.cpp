@@ -1,9 +1,5 @@
 #include "platform/gtk/webkit/web_engine.h"
 
-#include <sched.h>
-#include <sys/wait.h>
-#include <unistd.h>
-
 #include <cstdio>
 #include <vector>
 
@@ -17,6 +13,7 @@ WebKitWebsiteDataManager* g_data = nullptr;
 WebKitWebContext* g_context = nullptr;
 WebKitSettings* g_settings = nullptr;
 std::vector<WebKitWebView*> g_views;
+bool g_sandbox_usable = false;  // as the launcher found, told before the first view
 
 std::string Dir(const char* base) {
   g_autofree gchar* path = g_build_filename(base, "quorvel", nullptr);
@@ -46,17 +43,7 @@ void DrawOnOwnWindow(GtkWidget* view, gpointer) {
 
 }  // namespace
 
-bool SandboxUsable() {
-  g_autofree gchar* bwrap = g_find_program_in_path("bwrap");
-  if (bwrap == nullptr) return false;
-  // The sandbox needs user namespaces; ask the kernel rather than guess.
-  const pid_t child = fork();
-  if (child < 0) return false;
-  if (child == 0) _exit(unshare(CLONE_NEWUSER) == 0 ? 0 : 1);
-  int status = 0;
-  if (waitpid(child, &status, 0) != child) return false;
-  return WIFEXITED(status) && WEXITSTATUS(status) == 0;
-}
+void UseSandbox(bool usable) { g_sandbox_usable = usable; }
 
 WebKitWebsiteDataManager* LauncherWebsiteDataManager() {
   if (g_data == nullptr) {
@@ -97,7 +84,7 @@ WebKitWebContext* LauncherWebContext() {
     webkit_web_context_set_cache_model(g_context, CacheModelOf(t.cache_model));
     // Pages are the publisher's, not ours: confine the web process where
     // the kernel lets bubblewrap do it.
-    webkit_web_context_set_sandbox_enabled(g_context, t.sandbox < 0 ? SandboxUsable() : t.sandbox == 1);
+    webkit_web_context_set_sandbox_enabled(g_context, t.sandbox < 0 ? g_sandbox_usable : t.sandbox == 1);
   }
   return g_context;
 }

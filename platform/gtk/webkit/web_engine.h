@@ -10,9 +10,9 @@ namespace quorvel::tk::gtk {
 
 // Its choices follow QUORVEL_WEBKIT_TUNING (platform/gtk/engine_tuning.h).
 
-// True when WebKit's bubblewrap sandbox can start here (bwrap installed and
-// user namespaces allowed).
-bool SandboxUsable();
+// Whether WebKit's bubblewrap sandbox can start here (bwrap installed and
+// user namespaces allowed), as the launcher found; before the first view.
+void UseSandbox(bool usable);
 
 // The launcher's website data (cookies on disk, caches, local storage) in
 // "$XDG_DATA_HOME/quorvel" and "$XDG_CACHE_HOME/quorvel". Created on first
