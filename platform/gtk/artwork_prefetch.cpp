@@ -4,11 +4,12 @@
 #include <sys/stat.h>
 
 #include <algorithm>
-#include <exception>
 #include <condition_variable>
+#include <exception>
 #include <map>
 #include <mutex>
-#include <set>
+#include <optional>
+#include <string>
 #include <thread>
 #include <utility>
 #include <vector>
