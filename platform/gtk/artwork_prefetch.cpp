@@ -25,7 +25,14 @@ namespace {
 // keeps one core for it.
 constexpr unsigned kMostWorkers = 2;
 
-bool IsPictureFile(const std::string& name) { return name.ends_with(".png") || name.ends_with(".jpg"); }
+// The program's own icons lie beside the artwork, but the window system's
+// icon calls read them, never the windows: decoding them here would be
+// work for nothing (the largest of them is the second largest file).
+constexpr const char* kIconPrefix = "app_icon";
+
+bool IsWindowArtwork(const std::string& name) {
+  return (name.ends_with(".png") || name.ends_with(".jpg")) && !name.starts_with(kIconPrefix);
+}
 
 struct Entry {
   enum class State { Waiting, Decoding, Done } state = State::Waiting;
@@ -68,7 +75,7 @@ void ListArtwork(Prefetch& p) {
     if (folder == nullptr) continue;
     while (const dirent* item = readdir(folder)) {
       const std::string name = item->d_name;
-      if (!IsPictureFile(name) || p.entries.count(name) != 0) continue;
+      if (!IsWindowArtwork(name) || p.entries.count(name) != 0) continue;
       Entry entry;
       entry.path = dir + "/" + name;
       struct stat info {};

@@ -3,7 +3,7 @@
 // theme and the windows are made: decoding it (the entry window's
 // background alone is a million pixels) is the largest part of the work
 // before the first frame, and the UI thread would otherwise do all of it in
-// turn. Every picture file the launcher ships is decoded, largest first; a
+// turn. Every picture file of the windows is decoded, largest first; a
 // picture asked for before a worker reached it is decoded by the asker. What
 // is never asked for is dropped when the prefetch ends.
 #include <optional>

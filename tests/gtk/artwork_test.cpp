@@ -1,6 +1,6 @@
 // The windows' artwork as decoded on worker threads: the pixels GDK itself
-// would give, and the prefetch handing out each shipped picture once, the
-// same as one decoded when asked for.
+// would give, and the prefetch handing out each picture of the windows once,
+// the same as one decoded when asked for.
 #include <dirent.h>
 
 #include <cstring>
@@ -74,21 +74,30 @@ TEST(Artwork, EveryShippedPictureHasThePixelsOfGdksOwnConversion) {
   EXPECT_GT(without, 0);
 }
 
-TEST(Artwork, ThePrefetchHandsOutEachShippedPictureOnceAsDecodedWhenAsked) {
+TEST(Artwork, ThePrefetchHandsOutEachPictureOfTheWindowsOnceAsDecodedWhenAsked) {
   EndArtworkPrefetch();  // whatever the test run's backend started
   StartArtworkPrefetch();
-  // Asked for at once, smallest first: some are still waiting for a worker
-  // and are decoded by the asker, some are being decoded and are waited for.
+  // Asked for at once: some are still waiting for a worker and are decoded
+  // by the asker, some are being decoded and are waited for.
   std::vector<Shipped> pictures = ShippedPictures();
   ASSERT_FALSE(pictures.empty());
+  int icons = 0;
   for (auto it = pictures.rbegin(); it != pictures.rend(); ++it) {
     SCOPED_TRACE(it->name);
     const std::optional<Picture> ahead = TakePrefetchedArtwork(it->name);
+    if (it->name.starts_with("app_icon")) {
+      // The program's icons are the window system's, not the windows'.
+      ++icons;
+      EXPECT_FALSE(ahead.has_value());
+      EXPECT_EQ(LoadAssetPicture(it->name).Width(), LoadPictureFile(it->path, "").Width());
+      continue;
+    }
     ASSERT_TRUE(ahead.has_value());
     EXPECT_EQ(ahead->Name(), it->name);
     EXPECT_TRUE(SamePixels(PictureSurface(*ahead), PictureSurface(LoadPictureFile(it->path, it->name))));
     EXPECT_FALSE(TakePrefetchedArtwork(it->name).has_value()) << "handed out twice";
   }
+  EXPECT_GT(icons, 0);
   EXPECT_FALSE(TakePrefetchedArtwork("no_such_picture.png").has_value());
   // Taken or not, a picture is still found by name once the prefetch ended.
   StartArtworkPrefetch();
